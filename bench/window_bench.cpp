@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
     std::printf("click to results, median of 200 (Ijs = %ls):\n", ijs);
     std::printf("  sent click     %8.1f us   (goal < 1000)\n", Median(clickUs));
     std::printf("  of which asking across processes, about %6.1f us\n", Median(nullUs));
-    std::printf("working set after start, as Wine reports it: %zu KB (peak %zu KB)\n", workingSet / 1024,
-                peakWorkingSet / 1024);
+    std::printf("working set after start, as Wine reports it: %u KB (peak %u KB)\n",
+                static_cast<unsigned>(workingSet / 1024), static_cast<unsigned>(peakWorkingSet / 1024));
 
     if (argc > 3) {
         const std::wstring release = Widen(argv[3]);

@@ -226,8 +226,12 @@ ParsedNumber ParseNumber(std::string_view text) {
     double magnitude = 0;
     const auto [end, ec] = std::from_chars(at, last, magnitude);
     for (const char* rest = end; rest != last; ++rest) {
-        if (static_cast<unsigned char>(*rest) >= 0x80) return ParseTranslated(text);
-        if (!IsAsciiBlank(*rest)) return {0, ParseStatus::NotANumber};
+        if (IsAsciiBlank(*rest)) continue;
+        // More than blanks follows what from_chars read: wrong, unless a full-width
+        // character continues the numeral ("1e５", "1E+３", "1．5"), which only the
+        // decoding path can tell.
+        const bool wide = std::any_of(rest, last, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return wide ? ParseTranslated(text) : ParsedNumber{0, ParseStatus::NotANumber};
     }
     if (end == at) return {0, ParseStatus::NotANumber};  // "." alone
     return Finish(std::string_view(at, static_cast<std::size_t>(end - at)), magnitude, ec, negative);

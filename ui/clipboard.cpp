@@ -1,6 +1,7 @@
 #include "clipboard.h"
 
 #include <cstring>
+#include <utility>
 
 #include "text.h"
 
@@ -28,6 +29,10 @@ public:
         : memory_(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
         if (!memory_) return;
         auto* target = static_cast<wchar_t*>(GlobalLock(memory_));
+        if (!target) {
+            GlobalFree(std::exchange(memory_, nullptr));
+            return;
+        }
         std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
         target[text.size()] = L'\0';
         GlobalUnlock(memory_);

@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+// Windows 10 1703 and later ask a per-monitor window for its size at a new DPI;
+// the headers hide the message from a program that still runs on Windows 7.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
 namespace tarquel {
 
 inline constexpr UINT kReferenceDpi = 96;

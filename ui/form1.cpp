@@ -3,14 +3,17 @@
 #include <windowsx.h>
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include <commctrl.h>
 
 #include "calculate_load.h"
 #include "clipboard.h"
+#include "describe_error.h"
 #include "dpi.h"
 #include "messages.h"
+#include "number_text.h"
 #include "text.h"
 #include "window_sheet.h"
 
@@ -26,11 +29,26 @@ constexpr DWORD kExStyle = 0;
 constexpr int kFatalExitCode = 3;
 constexpr int kIconGroup = 1;
 constexpr Field kResults[] = {Field::Pjs, Field::Qjs, Field::Sjs, Field::Ijs};
-constexpr UINT kCopyOne = 1, kCopyAll = 2;  // context menu commands
+// Context menu commands, clear of the control ids and of IDOK/IDCANCEL.
+constexpr UINT kCopyOne = 0x200, kCopyAll = 0x201;
 
-// Ends the program after a failure it cannot recover from; the report names it.
-[[noreturn]] void ExitAfterFatal(HWND owner, const char* what) {
-    MessageBoxW(owner, DescribeFatal(what).c_str(), kAppTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+// Ends the program after a failure it cannot recover from. This path may run
+// out of memory itself, so it builds its report in a fixed buffer: the fixed
+// text, then the failure's own description as far as it is plain ASCII.
+[[noreturn]] void ExitAfterFatal(HWND owner, const char* what) noexcept {
+    wchar_t report[320];
+    std::size_t length = 0;
+    for (const wchar_t* c = kFatalMessage; *c; ++c) report[length++] = *c;
+    if (what) {
+        report[length++] = L'\n';
+        report[length++] = L'\n';
+        for (; *what && length + 1 < std::size(report); ++what) {
+            const auto byte = static_cast<unsigned char>(*what);
+            report[length++] = byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
+        }
+    }
+    report[length] = L'\0';
+    MessageBoxW(owner, report, kAppTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
     ExitProcess(kFatalExitCode);
 }
 
@@ -40,7 +58,7 @@ struct ControlClass {
     DWORD exStyle;
 };
 
-ControlClass ClassFor(const ControlSpec& entry) {
+ControlClass ClassFor(const ControlEntry& entry) {
     switch (entry.role) {
         case Role::Caption: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
         case Role::Input: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
@@ -53,7 +71,7 @@ ControlClass ClassFor(const ControlSpec& entry) {
 // Whether every caption's text fits its rectangle in this font.
 bool CaptionsFit(HDC dc, HFONT font, UINT dpi) {
     const SelectedObject selected(dc, font);
-    for (const ControlSpec& entry : kControls) {
+    for (const ControlEntry& entry : kControls) {
         if (entry.role != Role::Caption) continue;
         SIZE size{};
         GetTextExtentPoint32W(dc, entry.text, lstrlenW(entry.text), &size);
@@ -129,11 +147,13 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CTLCOLORSTATIC:
             return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_GETDPISCALEDSIZE:
+            return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE*>(lParam));
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_ACTIVATE:
-            OnActivate(LOWORD(wParam));
+            OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
             return 0;
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -141,8 +161,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnFirstMouseMove(wParam, lParam);
             return 0;
         case WM_CONTEXTMENU:
-            OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
+            return OnContextMenu(wParam, lParam);
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -158,7 +177,7 @@ bool Form1::OnCreate() {
     LoadIcons();
     font_ = CaptionFont(window_, dpi_);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlSpec& entry = kControls[i];
+        const ControlEntry& entry = kControls[i];
         const ControlClass cls = ClassFor(entry);
         const RECT rect = PixelRect(entry);
         controls_[i] = CreateWindowExW(cls.exStyle, cls.name, entry.text, WS_CHILD | WS_VISIBLE | cls.style,
@@ -167,14 +186,18 @@ bool Form1::OnCreate() {
                                        instance_, nullptr);
         if (!controls_[i]) return false;
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        if (entry.role == Role::Input || entry.role == Role::Result) {
-            boxes_[static_cast<std::size_t>(entry.field)] = controls_[i];
-        }
+        if (entry.field) boxes_[static_cast<std::size_t>(*entry.field)] = controls_[i];
+        if (entry.role == Role::Calculate) button_ = controls_[i];
     }
-    const SIZE size = WindowSizeFor({TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_)},
-                                    kStyle, kExStyle, dpi_);
+    const SIZE size = WindowSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
+}
+
+// The outer size that gives the client area its size in twips at this DPI.
+SIZE Form1::WindowSize(UINT dpi) const {
+    return WindowSizeFor({TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)}, kStyle, kExStyle,
+                         dpi);
 }
 
 // The tooltip is made when the mouse first comes over the form, not at start:
@@ -250,8 +273,10 @@ RECT Form1::RectInClient(HWND control) const {
 }
 
 // Right-click on a result or the background: copy that result, or the whole
-// sheet as a spreadsheet row. (The input boxes keep their own edit menu.)
-void Form1::OnContextMenu(POINT screen) {
+// sheet as a spreadsheet row. (The input boxes keep their own edit menu.) On
+// the caption bar and the frame the system's window menu opens, as everywhere.
+LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+    POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {  // from the keyboard: open it at the focused control
         RECT rect{};
@@ -260,17 +285,27 @@ void Form1::OnContextMenu(POINT screen) {
         client = {-1, -1};
     } else {
         ScreenToClient(window_, &client);
+        RECT area{};
+        GetClientRect(window_, &area);
+        if (!PtInRect(&area, client)) return DefWindowProcW(window_, WM_CONTEXTMENU, wParam, lParam);
     }
     const Field* result = ResultAt(client);
+    // The results paired with the inputs that produced them, each input as the
+    // number it was read as: what was typed since has not been calculated.
     std::array<std::wstring, kFieldCount> texts;
     bool anyResult = false;
     for (const Field field : kAllFields) {
-        texts[static_cast<std::size_t>(field)] = WindowText(Box(field));
-        anyResult = anyResult || (field >= Field::Pjs && !texts[static_cast<std::size_t>(field)].empty());
+        std::wstring& text = texts[static_cast<std::size_t>(field)];
+        if (field < Field::Pjs) {
+            text = ToUtf16(AsNumberRead(calculated_[static_cast<std::size_t>(field)]));
+        } else {
+            text = WindowText(Box(field));
+            anyResult = anyResult || !text.empty();
+        }
     }
 
     const UniqueMenu menu(CreatePopupMenu());
-    if (!menu) return;
+    if (!menu) return 0;
     if (result) {
         const std::wstring label = L"复制 " + ToUtf16(Symbol(*result));
         const bool empty = texts[static_cast<std::size_t>(*result)].empty();
@@ -284,9 +319,10 @@ void Form1::OnContextMenu(POINT screen) {
     } else if (command == kCopyAll) {
         CopyToClipboard(window_, AsSpreadsheetRows(texts));
     }
+    return 0;
 }
 
-RECT Form1::PixelRect(const ControlSpec& entry) const {
+RECT Form1::PixelRect(const ControlEntry& entry) const {
     return {TwipsToPixels(entry.left, dpi_), TwipsToPixels(entry.top, dpi_), TwipsToPixels(entry.left + entry.width, dpi_),
             TwipsToPixels(entry.top + entry.height, dpi_)};
 }
@@ -319,13 +355,20 @@ void Form1::LayOut() {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-// The window moved to a monitor of another DPI: same layout, new scale.
+// Before a move to a monitor of another DPI, Windows asks what size the window
+// will want there: the same client area in twips, so that the rectangle it then
+// suggests is exactly right.
+LRESULT Form1::OnGetDpiScaledSize(UINT dpi, SIZE& size) const {
+    size = WindowSize(dpi);
+    return TRUE;
+}
+
+// The window moved to a monitor of another DPI: same layout, new scale, in the
+// rectangle Windows suggests (it keeps the window under the mouse while dragging).
 void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
-    const SIZE size = WindowSizeFor({TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_)},
-                                    kStyle, kExStyle, dpi_);
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     LayOut();
 }
 
@@ -335,7 +378,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void Form1::OnCommand(int id, UINT code) {
     if (id == IDOK) {
         const HWND focus = GetFocus();
-        const ControlSpec* entry = SpecOf(focus);
+        const ControlEntry* entry = EntryOf(focus);
         if (entry && entry->role == Role::Calculate) Calculate();
         return;
     }
@@ -344,6 +387,9 @@ void Form1::OnCommand(int id, UINT code) {
     const std::size_t i = static_cast<std::size_t>(index);
     if (code == EN_SETFOCUS || (code == BN_SETFOCUS && kControls[i].role == Role::Calculate)) {
         lastFocus_ = controls_[i];
+        // A focused button takes the default look from dialog navigation; in an
+        // input box Enter does nothing, so there the button must not promise it.
+        if (code == EN_SETFOCUS) SendMessageW(button_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     } else if (kControls[i].role == Role::Calculate && code == BN_CLICKED) {
         Calculate();
     }
@@ -352,7 +398,7 @@ void Form1::OnCommand(int id, UINT code) {
 // Captions draw pale yellow straight on the black window. Disabled and
 // read-only boxes send this message too; they keep the system's look.
 LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
-    const ControlSpec* entry = SpecOf(control);
+    const ControlEntry* entry = EntryOf(control);
     if (!entry || entry->role != Role::Caption) {
         return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                               reinterpret_cast<LPARAM>(control));
@@ -365,8 +411,9 @@ LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
 // As in a dialog: the focus comes back to the control that last had it, after
 // a message box as after switching programs. (The controls report each focus
 // they take, so the record is right even when the window loses the focus first.)
-void Form1::OnActivate(UINT state) {
-    if (state != WA_INACTIVE) SetFocus(lastFocus_ ? lastFocus_ : Box(Field::Kx));
+// A minimised window is activated too, but holds no focus until it is restored.
+void Form1::OnActivate(UINT state, bool minimised) {
+    if (state != WA_INACTIVE && !minimised) SetFocus(lastFocus_ ? lastFocus_ : Box(Field::Kx));
 }
 
 void Form1::FocusBox(HWND box) {
@@ -376,10 +423,17 @@ void Form1::FocusBox(HWND box) {
 
 void Form1::Calculate() {
     WindowSheet sheet(boxes_);
+    // The inputs as this calculation reads them (nothing changes them while it runs).
+    Inputs inputs;
+    for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i] = sheet.Read(static_cast<Field>(i));
     try {
         if (CalculateLoad(sheet) == Outcome::Incomplete) {
-            MessageBoxW(window_, kIncompleteMessage, kAppTitle, MB_OK);
+            // Nothing was calculated: the results on screen still belong to the earlier inputs.
+            MessageBoxW(window_, ToUtf16(kIncompleteMessage).c_str(), kAppTitle, MB_OK);
+            return;
         }
+        calculated_ = inputs;
+        ResultsChanged();
     } catch (const CalculationError& error) {
         // The failing step's result and every later one are emptied, so that no
         // value from an earlier click stands beside this click's results.
@@ -388,12 +442,26 @@ void Form1::Calculate() {
             clearing = clearing || result == error.step();
             if (clearing) sheet.Write(result, "");
         }
-        MessageBoxW(window_, DescribeError(error).c_str(), kAppTitle, MB_OK | MB_ICONERROR);
-        if (dynamic_cast<const NotANumber*>(&error)) FocusBox(Box(error.quantity()));
+        calculated_ = inputs;
+        ResultsChanged();
+        MessageBoxW(window_, ToUtf16(DescribeError(error)).c_str(), kAppTitle, MB_OK | MB_ICONERROR);
+        FocusBox(Box(InputsBehind(error).front()));
     }
 }
 
-const ControlSpec* Form1::SpecOf(HWND control) const {
+// A tooltip showing a result would otherwise keep the old text until the mouse moves.
+void Form1::ResultsChanged() {
+    if (tips_) SendMessageW(tips_, TTM_UPDATE, 0, 0);
+}
+
+// An input as the calculation used it: the number it was read as, written as a
+// result would be ("０。８" -> "0.8", "+5" -> "5"); a text that is no number as it stands.
+std::string Form1::AsNumberRead(const std::string& input) {
+    const ParsedNumber parsed = ParseNumber(input);
+    return parsed.status == ParseStatus::Ok ? FormatNumber(parsed.value).str() : input;
+}
+
+const ControlEntry* Form1::EntryOf(HWND control) const {
     for (std::size_t i = 0; i < kControls.size(); ++i)
         if (controls_[i] == control) return &kControls[i];
     return nullptr;

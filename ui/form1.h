@@ -30,23 +30,27 @@ private:
     bool OnCreate();
     void OnCommand(int id, UINT code);
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
+    LRESULT OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void OnActivate(UINT state);
+    void OnActivate(UINT state, bool minimised);
     LRESULT OnNotify(const NMHDR& header);
-    void OnContextMenu(POINT screen);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnFirstMouseMove(WPARAM wParam, LPARAM lParam);
 
     void Calculate();
+    void ResultsChanged();
+    static std::string AsNumberRead(const std::string& input);
+    SIZE WindowSize(UINT dpi) const;
     void CreateResultTips();
     void PlaceResultTips();
     const Field* ResultAt(POINT client) const;
     RECT RectInClient(HWND control) const;
     void LayOut();
     void LoadIcons();
-    RECT PixelRect(const ControlSpec& entry) const;
+    RECT PixelRect(const ControlEntry& entry) const;
     void FocusBox(HWND box);
 
-    const ControlSpec* SpecOf(HWND control) const;
+    const ControlEntry* EntryOf(HWND control) const;
     HWND Box(Field field) const { return boxes_[static_cast<std::size_t>(field)]; }
 
     HINSTANCE instance_;
@@ -54,6 +58,10 @@ private:
     UINT dpi_ = 96;
     std::array<HWND, kControls.size()> controls_{};
     std::array<HWND, kFieldCount> boxes_{};
+    HWND button_ = nullptr;
+    // The four inputs (Kx, Ps, Un, Tanφ) as the calculation that wrote the results read them.
+    using Inputs = std::array<std::string, 4>;
+    Inputs calculated_;
     UniqueFont font_;
     UniqueIcon bigIcon_, smallIcon_;  // the application icon at this DPI's sizes
     HWND lastFocus_ = nullptr;  // the control to give the focus back to on reactivation

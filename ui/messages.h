@@ -1,19 +1,12 @@
 // The texts the program shows in its message boxes.
 #pragma once
 
-#include <string>
-
-#include "calculate_load.h"
-
 namespace tarquel {
 
 inline constexpr const wchar_t* kAppTitle = L"Tarquel";
-inline constexpr const wchar_t* kIncompleteMessage = L"数据输入不完整";
 
-// What went wrong, in Chinese, naming the quantity by its symbol.
-std::wstring DescribeError(const CalculationError& error);
-
-// The report of a failure the program cannot recover from.
-std::wstring DescribeFatal(const char* what);
+// The report of a failure the program cannot recover from. A fixed text: the
+// path that shows it must not allocate, or it could fail in turn.
+inline constexpr const wchar_t* kFatalMessage = L"程序遇到无法恢复的错误，即将退出。";
 
 }  // namespace tarquel

@@ -68,6 +68,12 @@ TEST(ParseNumber, ReadsPlainAndFullWidthNumerals) {
         {"1\uFF25\uFF12", 100},                   // 1Ｅ２
         {"1\uFF45-2", 0.01},                      // 1ｅ-2
         {"1\uFF15", 15},                          // digits of both widths
+        {"1e\uFF15", 1e5},                        // full-width forms inside an ASCII exponent
+        {"1e\uFF0D5", 1e-5},                      // 1e－5
+        {"1e\u22125", 1e-5},                      // 1e−5
+        {"1E+\uFF13", 1000},                      // 1E+３
+        {"1\uFF0E5", 1.5},                        // 1．5
+        {"-1\u30025e1", -15},                     // -1。5e1
         {"0.1", 0.1},
         {"1.7976931348623157e308", DBL_MAX},
         {"1.79769313486232E+308", DBL_MAX},       // FormatNumber's text for the largest doubles
