@@ -449,9 +449,12 @@ void Form1::Calculate() {
     }
 }
 
-// A tooltip showing a result would otherwise keep the old text until the mouse moves.
+// A tooltip showing a result would otherwise keep the old text until the mouse
+// moves: it is taken down and shown again, asking for the text anew.
 void Form1::ResultsChanged() {
-    if (tips_) SendMessageW(tips_, TTM_UPDATE, 0, 0);
+    if (!tips_ || !IsWindowVisible(tips_)) return;
+    SendMessageW(tips_, TTM_POP, 0, 0);
+    SendMessageW(tips_, TTM_POPUP, 0, 0);
 }
 
 // An input as the calculation used it: the number it was read as, written as a
