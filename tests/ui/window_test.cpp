@@ -29,6 +29,20 @@ int ExpectedDpi() {
 
 int Pixels(int twips) { return MulDiv(twips, ExpectedDpi(), 1440); }
 
+// Whether a program is of the driver's own bitness: only then can the driver's
+// hook DLL be loaded into it.
+bool SameBitnessAsDriver(const std::wstring& exe) {
+    const HMODULE image = LoadLibraryExW(WindowsPath(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!image) return false;
+    // A data-file mapping's handle is the image address with the low bit set.
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR{3});
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const WORD machine = nt->FileHeader.Machine;
+    FreeLibrary(image);
+    return machine == (sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
+}
+
 RECT RectInClient(HWND form, HWND control) {
     RECT rect{};
     GetWindowRect(control, &rect);
@@ -176,6 +190,47 @@ TEST_F(Window, EveryCaptionIsDrawnWholeAndLegible) {
     const RECT label1 = laidOut.InkWithin({Pixels(120), Pixels(120), Pixels(2295), Pixels(360)});
     std::printf("  ink height of Label1: %ld px at %d dpi\n", label1.bottom - label1.top, ExpectedDpi());
     EXPECT_GE(label1.bottom - label1.top, MulDiv(9, ExpectedDpi(), 96)) << "shrunk past legibility";
+}
+
+// Moved to a monitor of another DPI, the form tells Windows the size it wants
+// there, takes the rectangle it is given, and lays out the same twips anew;
+// moved back, it is exactly as it was.
+TEST_F(Window, FollowsAMoveToAMonitorOfAnotherDpi) {
+    if (!SameBitnessAsDriver(g_exe)) GTEST_SKIP() << "the DPI hook cannot be loaded into a program of the other bitness";
+    const HWND form = program.form();
+    const UINT start = static_cast<UINT>(ExpectedDpi()), other = start == 96 ? 144 : 96;
+    RECT original{};
+    GetWindowRect(form, &original);
+    for (const UINT dpi : {other, start}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << dpi << " dpi");
+        const auto pixels = [&](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+        const auto answered = program.ChangeDpi(form, dpi, dpi == other ? start : other);
+        ASSERT_TRUE(answered) << "no answer to WM_GETDPISCALEDSIZE";
+        RECT outer{}, client{};
+        GetWindowRect(form, &outer);
+        GetClientRect(form, &client);
+        // (Under Wine the frame keeps the system DPI's size, so the outer size may
+        // differ from the answer by that much; the client area may not.)
+        EXPECT_EQ(outer.left, original.left) << "not in the suggested rectangle";
+        EXPECT_EQ(outer.top, original.top);
+        EXPECT_GT(answered->cx, pixels(kClientWidthTwips));
+        EXPECT_GT(answered->cy, pixels(kClientHeightTwips));
+        EXPECT_EQ(client.right, pixels(kClientWidthTwips)) << "the client area must keep its size in twips";
+        EXPECT_EQ(client.bottom, pixels(kClientHeightTwips));
+        for (const ExpectedControl& expected : kExpectedControls) {
+            const RECT rect = RectInClient(form, program[expected.name]);
+            EXPECT_EQ(rect.left, pixels(expected.left)) << testing::PrintToString(std::wstring(expected.name));
+            EXPECT_EQ(rect.top, pixels(expected.top)) << testing::PrintToString(std::wstring(expected.name));
+            EXPECT_EQ(rect.right - rect.left, pixels(expected.width));
+            EXPECT_EQ(rect.bottom - rect.top, pixels(expected.height));
+        }
+    }
+    RECT back{};
+    GetWindowRect(form, &back);
+    EXPECT_TRUE(EqualRect(&back, &original)) << "moved back, the window has another size";
+    program.SetInputs(L"0.8", L"100", L"380", L"0.75");
+    program.Click(L"Command1");
+    EXPECT_TRUE(WaitUntil([&] { return program.Results()[3] == L"151.938738300717"; }));
 }
 
 TEST_F(Window, StartsEmptyWithTheCaretInKx) {
