@@ -1,0 +1,317 @@
+// Rows to and from the tab-separated text spreadsheets put on the clipboard.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "load_table.h"
+#include "number_text.h"
+#include "power_factor.h"
+
+namespace tarquel {
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+// Splits clipboard text into records of fields. A field that starts with a
+// quote runs to the matching quote, doubled quotes standing for one, and may
+// hold tabs and line breaks; an unmatched quote takes the rest of the text.
+std::vector<Record> SplitRecords(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::vector<Record> records;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        Record record;
+        for (bool more = true; more;) {
+            std::string field;
+            if (text[at] == '"') {
+                ++at;
+                for (;;) {
+                    const std::size_t quote = text.find('"', at);
+                    if (quote == std::string_view::npos) {
+                        field.append(text.substr(at));
+                        at = text.size();
+                        break;
+                    }
+                    field.append(text.substr(at, quote - at));
+                    at = quote + 1;
+                    if (at < text.size() && text[at] == '"') {
+                        field += '"';
+                        ++at;
+                    } else {
+                        break;
+                    }
+                }
+            }
+            // Unquoted text, or what follows a closing quote, runs to the next tab or line end.
+            const std::size_t end = std::min(text.find_first_of("\t\r\n", at), text.size());
+            field.append(text.substr(at, end - at));
+            at = end;
+            record.push_back(std::move(field));
+            more = at < text.size() && text[at] == '\t';
+            if (more) {
+                ++at;
+            } else if (at < text.size()) {
+                at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+            }
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool IsEmpty(const Record& record) {
+    return std::all_of(record.begin(), record.end(), [](const std::string& field) { return field.empty(); });
+}
+
+using Substitutions = std::span<const std::pair<std::string_view, std::string_view>>;
+
+// The text with every occurrence of a listed form replaced, scanning from the left.
+std::string Substituted(std::string_view text, Substitutions substitutions) {
+    std::string result;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto match = std::find_if(substitutions.begin(), substitutions.end(),
+                                        [&](const auto& s) { return text.substr(at).starts_with(s.first); });
+        if (match == substitutions.end()) {
+            result += text[at++];
+        } else {
+            result += match->second;
+            at += match->first.size();
+        }
+    }
+    return result;
+}
+
+// The heading as the lookup table spells it: no blanks, no unit in brackets
+// or after a slash, ASCII in lower case, every form of phi as φ.
+std::string Normalised(std::string_view title) {
+    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {" ", ""}, {"\t", ""}, {"\u3000", ""}, {"\u00A0", ""}, {"\u03A6", "\u03C6"}, {"\u03D5", "\u03C6"},
+        {"\uFF08", "("}, {"\uFF09", ")"}, {"\uFF3B", "["}, {"\uFF3D", "]"}, {"\u3010", "["}, {"\u3011", "]"},
+        {"\uFF0F", "/"},
+    };
+    std::string result = Substituted(title, kForms);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    // "ps(kw)", "un[v]", "ps/kw": the unit goes.
+    if (!result.empty() && (result.back() == ')' || result.back() == ']')) {
+        const std::size_t open = result.find_last_of(result.back() == ')' ? '(' : '[');
+        if (open != std::string::npos && open > 0) result.erase(open);
+    }
+    const std::size_t slash = result.find('/');
+    if (slash != std::string::npos && slash > 0) result.erase(slash);
+    return result;
+}
+
+constexpr std::pair<std::string_view, Column> kHeadings[] = {
+    {"序号", Column::Number}, {"编号", Column::Number}, {"no.", Column::Number}, {"no", Column::Number},
+    {"用电设备组", Column::Group}, {"用电设备组名称", Column::Group}, {"用电设备", Column::Group},
+    {"设备组", Column::Group}, {"设备名称", Column::Group}, {"负荷名称", Column::Group}, {"名称", Column::Group},
+    {"ps", Column::Ps}, {"pe", Column::Ps}, {"设备功率", Column::Ps}, {"设备容量", Column::Ps},
+    {"安装容量", Column::Ps}, {"安装功率", Column::Ps},
+    {"kx", Column::Kx}, {"kd", Column::Kx}, {"需要系数", Column::Kx},
+    {"cosφ", Column::CosPhi}, {"cos", Column::CosPhi}, {"功率因数", Column::CosPhi},
+    {"tanφ", Column::TanPhi}, {"tgφ", Column::TanPhi}, {"tan", Column::TanPhi}, {"tg", Column::TanPhi},
+    {"un", Column::Un}, {"u", Column::Un}, {"ue", Column::Un}, {"电压", Column::Un}, {"额定电压", Column::Un},
+    {"pjs", Column::Pjs}, {"pc", Column::Pjs}, {"有功功率", Column::Pjs}, {"计算有功功率", Column::Pjs},
+    {"qjs", Column::Qjs}, {"qc", Column::Qjs}, {"无功功率", Column::Qjs}, {"计算无功功率", Column::Qjs},
+    {"sjs", Column::Sjs}, {"sc", Column::Sjs}, {"视在功率", Column::Sjs}, {"计算视在功率", Column::Sjs},
+    {"ijs", Column::Ijs}, {"ic", Column::Ijs}, {"计算电流", Column::Ijs},
+};
+
+std::optional<Column> LookUp(std::string_view normalised) {
+    for (const auto& [heading, column] : kHeadings) {
+        if (heading == normalised) return column;
+    }
+    return std::nullopt;
+}
+
+// The column a heading names: the whole heading, or a name and a symbol run
+// together ("需要系数Kx", "功率因数 cosφ"), either part.
+std::optional<Column> ColumnTitled(std::string_view title) {
+    const std::string heading = Normalised(title);
+    if (heading.empty()) return std::nullopt;
+    if (const auto column = LookUp(heading)) return column;
+    for (std::size_t at = 1; at < heading.size(); ++at) {
+        const auto before = static_cast<unsigned char>(heading[at - 1]);
+        const auto here = static_cast<unsigned char>(heading[at]);
+        if (before >= 0x80 && here < 0x80 && here >= 'a' && here <= 'z') {
+            if (const auto column = LookUp(heading.substr(at))) return column;
+            return LookUp(heading.substr(0, at));
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsNumber(std::string_view text) { return ParseNumber(text).status == ParseStatus::Ok; }
+
+bool IsHeader(const Record& record) {
+    return std::any_of(record.begin(), record.end(), [](const std::string& f) { return ColumnTitled(f).has_value(); }) &&
+           std::none_of(record.begin(), record.end(), [](const std::string& f) { return IsNumber(f); });
+}
+
+// The first field of a line of the totals block that CopyTable writes after the rows.
+bool IsTotalsLabel(std::string_view text) {
+    if (text == kLeftOutLabel) return true;
+    for (const Parameter parameter : kAllParameters) {
+        if (text == Label(parameter)) return true;
+    }
+    for (const Total total : kAllTotals) {
+        if (text == Label(total)) return true;
+    }
+    return false;
+}
+
+// Which of the two power factors a pasted row takes as typed. Tanφ, what the
+// calculation reads, unless the cosφ given derives exactly the Tanφ given and
+// not the other way round: then cosφ was the typed one and both texts stay.
+PowerFactor TypedOf(const GroupInput& input, std::size_t& cosPhiReplaced) {
+    if (input.tanPhi.empty()) return input.cosPhi.empty() ? PowerFactor::TanPhi : PowerFactor::CosPhi;
+    if (input.cosPhi.empty()) return PowerFactor::TanPhi;
+    if (CosPhiFromTanPhi(input.tanPhi) == input.cosPhi) return PowerFactor::TanPhi;
+    if (TanPhiFromCosPhi(input.cosPhi, "cosφ").text == input.tanPhi) return PowerFactor::CosPhi;
+    ++cosPhiReplaced;
+    return PowerFactor::TanPhi;
+}
+
+std::string ColumnPlace(std::size_t index) {
+    return "第 " + FormatNumber(static_cast<double>(index + 1)).str() + " 列";
+}
+
+// A number in ASCII, as a spreadsheet reads it: full-width digits, points,
+// signs and exponent letters mapped, blanks dropped; the value stays. Any
+// other text as it is.
+std::string AsciiNumeral(std::string_view text) {
+    if (!IsNumber(text)) return std::string(text);
+    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {"\uFF10", "0"}, {"\uFF11", "1"}, {"\uFF12", "2"}, {"\uFF13", "3"}, {"\uFF14", "4"},
+        {"\uFF15", "5"}, {"\uFF16", "6"}, {"\uFF17", "7"}, {"\uFF18", "8"}, {"\uFF19", "9"},
+        {"\uFF0E", "."}, {"\u3002", "."}, {"\uFF0B", "+"}, {"\uFF0D", "-"}, {"\u2212", "-"},
+        {"\uFF25", "E"}, {"\uFF45", "e"}, {"\u3000", ""}, {" ", ""}, {"\t", ""},
+    };
+    return Substituted(text, kForms);
+}
+
+// One field of copied text, numbers in ASCII: tabs and line breaks would split it, so they
+// become spaces; a leading quote would start a quoted field, so it is quoted.
+void AppendField(std::string& out, std::string_view text, bool numeric) {
+    std::string field = numeric ? AsciiNumeral(text) : std::string(text);
+    std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    if (!field.starts_with('"')) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// A labelled line of the totals block.
+void AppendLine(std::string& out, std::string_view label, std::string_view value) {
+    AppendField(out, label, false);
+    out += '\t';
+    AppendField(out, value, true);
+    out += "\r\n";
+}
+
+void AppendRows(std::string& out, const LoadTable& table, std::span<const std::size_t> rows) {
+    for (const Column column : kAllColumns) {
+        if (column != kAllColumns.front()) out += '\t';
+        out += Title(column);
+    }
+    out += "\r\n";
+    for (const std::size_t row : rows) {
+        if (row >= table.RowCount()) continue;
+        for (const Column column : kAllColumns) {
+            if (column != kAllColumns.front()) out += '\t';
+            AppendField(out, table.Text(row, column), column != Column::Group);
+        }
+        out += "\r\n";
+    }
+}
+
+}  // namespace
+
+PastedRows ParsePastedRows(std::string_view text) {
+    std::vector<Record> records = SplitRecords(text);
+    while (!records.empty() && IsEmpty(records.back())) records.pop_back();
+
+    PastedRows pasted;
+    // Where each field goes, by position: the typed columns in their input order, or by the header's titles.
+    std::vector<std::optional<Column>> columns = {Column::Group, Column::Ps, Column::Kx,
+                                                  Column::CosPhi, Column::TanPhi, Column::Un};
+    std::size_t first = 0;
+    if (!records.empty() && IsHeader(records.front())) {
+        pasted.header = true;
+        first = 1;
+        columns.clear();
+        for (const std::string& title : records.front()) {
+            std::optional<Column> column = ColumnTitled(title);
+            if (column && std::find(columns.begin(), columns.end(), column) != columns.end()) column.reset();
+            if (!column && Normalised(title) != "") pasted.ignoredColumns.push_back(title);
+            columns.push_back(column);
+        }
+    }
+
+    std::vector<bool> reported(columns.size());
+    for (std::size_t r = first; r < records.size(); ++r) {
+        const Record& record = records[r];
+        if (IsEmpty(record) && r + 1 < records.size() && IsTotalsLabel(records[r + 1].front())) break;
+        GroupInput input;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const std::optional<Column> column = i < columns.size() ? columns[i] : std::nullopt;
+            std::string* target = nullptr;
+            switch (column.value_or(Column::Number)) {
+                case Column::Group: target = &input.group; break;
+                case Column::Ps: target = &input.ps; break;
+                case Column::Kx: target = &input.kx; break;
+                case Column::CosPhi: target = &input.cosPhi; break;
+                case Column::TanPhi: target = &input.tanPhi; break;
+                case Column::Un: target = &input.un; break;
+                default: break;
+            }
+            if (target) {
+                *target = record[i];
+            } else if (!pasted.header && !record[i].empty()) {
+                if (i >= reported.size()) reported.resize(i + 1);
+                reported[i] = true;
+            }
+        }
+        input.typed = TypedOf(input, pasted.cosPhiReplaced);
+        pasted.rows.push_back(std::move(input));
+    }
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        if (reported[i]) pasted.ignoredColumns.push_back(ColumnPlace(i));
+    }
+    return pasted;
+}
+
+std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows) {
+    std::string out;
+    AppendRows(out, table, rows);
+    return out;
+}
+
+std::string CopyTable(const LoadTable& table) {
+    std::vector<std::size_t> all(table.RowCount());
+    for (std::size_t row = 0; row < all.size(); ++row) all[row] = row;
+    std::string out;
+    AppendRows(out, table, all);
+    out += "\r\n";
+    for (const Parameter parameter : kAllParameters) AppendLine(out, Label(parameter), table.ParameterText(parameter));
+    for (const Total total : kAllTotals) AppendLine(out, Label(total), table.Value(total).text);
+    AppendLine(out, kLeftOutLabel, FormatNumber(static_cast<double>(table.LeftOutCount())));
+    return out;
+}
+
+}  // namespace tarquel

@@ -1,0 +1,365 @@
+#include "load_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "calculate_load.h"
+#include "describe_error.h"
+#include "number_text.h"
+#include "power_factor.h"
+#include "totals.h"
+
+namespace tarquel {
+
+namespace {
+
+constexpr std::size_t Index(Column column) { return static_cast<std::size_t>(column); }
+
+constexpr std::array<std::string_view, kColumnCount> kTitles = {
+    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)"};
+
+constexpr std::array<std::string_view, kColumnCount> kSymbols = {
+    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "Pjs", "Qjs", "Sjs", "Ijs"};
+
+constexpr std::string_view kFirstUn = "380";  // the usual low-voltage supply
+
+// The text of an input column in a row's input; null for the counter and the results.
+template <typename Input>
+auto* InputText(Input& input, Column column) {
+    switch (column) {
+        case Column::Group: return &input.group;
+        case Column::Ps: return &input.ps;
+        case Column::Kx: return &input.kx;
+        case Column::CosPhi: return &input.cosPhi;
+        case Column::TanPhi: return &input.tanPhi;
+        case Column::Un: return &input.un;
+        default: return static_cast<decltype(&input.group)>(nullptr);
+    }
+}
+
+Column ColumnOf(Field field) {
+    switch (field) {
+        case Field::Kx: return Column::Kx;
+        case Field::Ps: return Column::Ps;
+        case Field::Un: return Column::Un;
+        case Field::TanPhi: return Column::TanPhi;
+        case Field::Pjs: return Column::Pjs;
+        case Field::Qjs: return Column::Qjs;
+        case Field::Sjs: return Column::Sjs;
+        case Field::Ijs: return Column::Ijs;
+    }
+    return Column::Number;
+}
+
+std::string Counter(std::size_t row) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+    return std::string(digits, end);
+}
+
+// The valid rows of a selection, ascending, each once.
+std::vector<std::size_t> Selection(std::span<const std::size_t> rows, std::size_t rowCount) {
+    std::vector<std::size_t> valid;
+    for (const std::size_t row : rows) {
+        if (row < rowCount) valid.push_back(row);
+    }
+    std::sort(valid.begin(), valid.end());
+    valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
+    return valid;
+}
+
+}  // namespace
+
+std::string_view Title(Column column) { return kTitles[Index(column)]; }
+std::string_view Symbol(Column column) { return kSymbols[Index(column)]; }
+
+GroupInput GroupInput::FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
+                                 std::string_view tanPhi) {
+    GroupInput input;
+    input.kx = kx;
+    input.ps = ps;
+    input.un = un;
+    input.tanPhi = tanPhi;
+    input.typed = PowerFactor::TanPhi;
+    return input;
+}
+
+LoadTable::LoadTable() : parameters_(DefaultParameters()) { UpdateTotals(); }
+
+std::string LoadTable::Text(std::size_t row, Column column) const {
+    const Row& r = rows_[row];
+    switch (column) {
+        case Column::Number: return Counter(row);
+        case Column::Pjs: return r.results[0];
+        case Column::Qjs: return r.results[1];
+        case Column::Sjs: return r.results[2];
+        case Column::Ijs: return r.results[3];
+        default: return *InputText(r.input, column);
+    }
+}
+
+CellKind LoadTable::Kind(std::size_t row, Column column) const {
+    switch (column) {
+        case Column::Number: return CellKind::Counter;
+        case Column::CosPhi:
+            return rows_[row].input.typed == PowerFactor::CosPhi ? CellKind::Typed : CellKind::Derived;
+        case Column::TanPhi:
+            return rows_[row].input.typed == PowerFactor::TanPhi ? CellKind::Typed : CellKind::Derived;
+        case Column::Pjs:
+        case Column::Qjs:
+        case Column::Sjs:
+        case Column::Ijs: return CellKind::Result;
+        default: return CellKind::Typed;
+    }
+}
+
+const std::string& LoadTable::ParameterText(Parameter parameter) const {
+    return parameters_[static_cast<std::size_t>(parameter)];
+}
+
+// The row as Form1 would work it out from the same texts: the derived power
+// factor, then the four results through CalculateLoad itself.
+LoadTable::Row LoadTable::Compute(GroupInput input) {
+    // A typed text is never lost: when only the other power factor holds one, that one is the typed one.
+    if (input.typed == PowerFactor::TanPhi && input.tanPhi.empty() && !input.cosPhi.empty()) {
+        input.typed = PowerFactor::CosPhi;
+    } else if (input.typed == PowerFactor::CosPhi && input.cosPhi.empty() && !input.tanPhi.empty()) {
+        input.typed = PowerFactor::TanPhi;
+    }
+    const bool cosPhiTyped = input.typed == PowerFactor::CosPhi;
+    std::string cosPhiFault;
+    if (cosPhiTyped) {
+        DerivedTanPhi derived = input.cosPhi.empty() ? DerivedTanPhi{} : TanPhiFromCosPhi(input.cosPhi, "cosφ");
+        input.tanPhi = std::move(derived.text);
+        cosPhiFault = std::move(derived.fault);
+    } else {
+        input.cosPhi = CosPhiFromTanPhi(input.tanPhi);
+    }
+
+    Row row;
+    row.input = std::move(input);
+    const GroupInput& in = row.input;
+    const std::string& typedPowerFactor = cosPhiTyped ? in.cosPhi : in.tanPhi;
+    if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return row;  // a heading or spacer
+
+    const auto leftOut = [&row](Column cell, std::string reason) {
+        row.state = RowState::LeftOut;
+        row.problem = RowProblem{cell, std::move(reason)};
+        return std::move(row);
+    };
+    // Form1 asks for all four before it converts any; cosφ and Tanφ are one input in two forms.
+    const std::pair<Column, const std::string*> required[] = {
+        {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &in.un}};
+    for (const auto& [column, text] : required) {
+        if (text->empty()) return leftOut(column, std::string(kIncompleteMessage));
+    }
+    if (!cosPhiFault.empty()) return leftOut(Column::CosPhi, std::move(cosPhiFault));
+
+    MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
+    try {
+        CalculateLoad(sheet);  // Done: every input is filled
+    } catch (const CalculationError& error) {
+        Column cell = ColumnOf(InputsBehind(error).front());
+        if (cell == Column::TanPhi && cosPhiTyped) cell = Column::CosPhi;  // the text the user typed
+        return leftOut(cell, DescribeError(error));
+    }
+    row.results = {sheet.Read(Field::Pjs), sheet.Read(Field::Qjs), sheet.Read(Field::Sjs), sheet.Read(Field::Ijs)};
+    row.state = RowState::Computed;
+    // The totals add what the row shows: Ps as typed, Pjs and Qjs as written.
+    row.ps = ParseNumber(in.ps).value;
+    row.pjs = ParseNumber(row.results[0]).value;
+    row.qjs = ParseNumber(row.results[1]).value;
+    return row;
+}
+
+std::vector<LoadTable::Row> LoadTable::ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const {
+    std::vector<Row> rows;
+    rows.reserve(inputs.size());
+    std::string_view unAbove = at == 0 ? kFirstUn : std::string_view(rows_[at - 1].input.un);
+    for (GroupInput& input : inputs) {
+        if (input.un.empty()) input.un = unAbove;
+        rows.push_back(Compute(std::move(input)));
+        unAbove = rows.back().input.un;
+    }
+    return rows;
+}
+
+bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
+    if (row >= rows_.size()) return false;
+    GroupInput input = rows_[row].input;
+    std::string* target = InputText(input, column);
+    if (!target || *target == text) return false;
+    *target = text;
+    if (column == Column::CosPhi || column == Column::TanPhi) {
+        input.typed = column == Column::CosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
+        // The other one was derived from the old text: it goes with it.
+        (column == Column::CosPhi ? input.tanPhi : input.cosPhi).clear();
+    }
+    Edit edit;
+    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input))}});
+    return Record(std::move(edit));
+}
+
+bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
+    if (ParameterText(parameter) == text) return false;
+    Edit edit;
+    edit.parameter = parameter;
+    edit.parameterBefore = ParameterText(parameter);
+    edit.parameterAfter = text;
+    return Record(std::move(edit));
+}
+
+bool LoadTable::InsertBlankRow(std::size_t at) {
+    if (at > rows_.size()) return false;
+    GroupInput blank;
+    blank.un = at == 0 ? kFirstUn : rows_[at - 1].input.un;
+    Edit edit;
+    edit.splices.push_back({at, {}, {Compute(std::move(blank))}});
+    return Record(std::move(edit));
+}
+
+bool LoadTable::AppendRow(GroupInput input) {
+    std::vector<GroupInput> rows;
+    rows.push_back(std::move(input));
+    return InsertRows(rows_.size(), std::move(rows));
+}
+
+bool LoadTable::InsertRows(std::size_t at, std::vector<GroupInput> rows) {
+    return ReplaceRows({at, 0}, std::move(rows));
+}
+
+bool LoadTable::ReplaceRows(RowRange replaced, std::vector<GroupInput> rows) {
+    if (replaced.first > rows_.size() || replaced.count > rows_.size() - replaced.first) return false;
+    if (replaced.count == 0 && rows.empty()) return false;
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(replaced.first);
+    Edit edit;
+    edit.splices.push_back({replaced.first, std::vector<Row>(first, first + static_cast<std::ptrdiff_t>(replaced.count)),
+                            ComputeInserted(replaced.first, std::move(rows))});
+    return Record(std::move(edit));
+}
+
+bool LoadTable::DeleteRows(std::span<const std::size_t> rows) {
+    const std::vector<std::size_t> selected = Selection(rows, rows_.size());
+    Edit edit;
+    // Runs of adjacent rows, last run first, so that each splice's position still holds.
+    for (std::size_t end = selected.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && selected[begin - 1] + 1 == selected[begin]) --begin;
+        const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(selected[begin]);
+        edit.splices.push_back({selected[begin], std::vector<Row>(first, first + static_cast<std::ptrdiff_t>(end - begin)), {}});
+        end = begin;
+    }
+    return Record(std::move(edit));
+}
+
+bool LoadTable::DuplicateRows(std::span<const std::size_t> rows) {
+    const std::vector<std::size_t> selected = Selection(rows, rows_.size());
+    if (selected.empty()) return false;
+    Splice copies{selected.back() + 1, {}, {}};
+    for (const std::size_t row : selected) copies.inserted.push_back(rows_[row]);
+    Edit edit;
+    edit.splices.push_back(std::move(copies));
+    return Record(std::move(edit));
+}
+
+bool LoadTable::MoveRows(RowRange block, Direction direction) {
+    if (block.count == 0 || block.first > rows_.size() || block.count > rows_.size() - block.first) return false;
+    const std::size_t end = block.first + block.count;
+    if (direction == Direction::Up ? block.first == 0 : end == rows_.size()) return false;
+    // The block is taken out and put back one row further, so that undo and
+    // redo report the block where it lands.
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(block.first);
+    std::vector<Row> moved(first, first + static_cast<std::ptrdiff_t>(block.count));
+    Edit edit;
+    edit.splices.push_back({block.first, moved, {}});
+    edit.splices.push_back({direction == Direction::Up ? block.first - 1 : block.first + 1, {}, std::move(moved)});
+    return Record(std::move(edit));
+}
+
+bool LoadTable::Record(Edit edit) {
+    if (edit.splices.empty() && !edit.parameter) return false;
+    history_.resize(done_);  // a new edit ends what could be redone
+    if (saved_ > done_) saved_ = SIZE_MAX;  // the saved state was among them: it cannot come back
+    Perform(edit, false);
+    history_.push_back(std::move(edit));
+    ++done_;
+    return true;
+}
+
+std::optional<Touched> LoadTable::Undo() {
+    if (!CanUndo()) return std::nullopt;
+    --done_;
+    return Perform(history_[done_], true);
+}
+
+std::optional<Touched> LoadTable::Redo() {
+    if (!CanRedo()) return std::nullopt;
+    ++done_;
+    return Perform(history_[done_ - 1], false);
+}
+
+void LoadTable::Apply(const Splice& splice, bool undo) {
+    const std::vector<Row>& leaving = undo ? splice.inserted : splice.removed;
+    const std::vector<Row>& coming = undo ? splice.removed : splice.inserted;
+    // Rows in place are overwritten: changing one cell moves no other row.
+    const std::size_t common = std::min(leaving.size(), coming.size());
+    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(splice.at);
+    std::copy(coming.begin(), coming.begin() + static_cast<std::ptrdiff_t>(common), at);
+    const auto rest = at + static_cast<std::ptrdiff_t>(common);
+    if (leaving.size() > common) {
+        rows_.erase(rest, rest + static_cast<std::ptrdiff_t>(leaving.size() - common));
+    } else {
+        rows_.insert(rest, coming.begin() + static_cast<std::ptrdiff_t>(common), coming.end());
+    }
+}
+
+Touched LoadTable::Perform(const Edit& edit, bool undo) {
+    Touched touched;
+    const auto apply = [&](const Splice& splice) {
+        Apply(splice, undo);
+        const std::size_t gone = (undo ? splice.inserted : splice.removed).size();
+        const std::size_t come = (undo ? splice.removed : splice.inserted).size();
+        for (RowRange& range : touched.rows) {  // rows reported so far move with the rows after the splice
+            if (range.first >= splice.at + gone) range.first = range.first - gone + come;
+        }
+        touched.rows.push_back({splice.at, come});
+    };
+    if (undo) {
+        std::for_each(edit.splices.rbegin(), edit.splices.rend(), apply);
+    } else {
+        std::for_each(edit.splices.begin(), edit.splices.end(), apply);
+    }
+    if (edit.parameter) {
+        parameters_[static_cast<std::size_t>(*edit.parameter)] = undo ? edit.parameterBefore : edit.parameterAfter;
+        touched.parameter = edit.parameter;
+    }
+    UpdateTotals();
+    return touched;
+}
+
+void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
+    rows_.clear();
+    rows_.reserve(rows.size());
+    for (GroupInput& input : rows) rows_.push_back(Compute(std::move(input)));
+    parameters_ = std::move(parameters);
+    history_.clear();
+    done_ = saved_ = 0;
+    UpdateTotals();
+}
+
+void LoadTable::UpdateTotals() {
+    RowSums sums;
+    leftOut_ = 0;
+    for (const Row& row : rows_) {
+        if (row.state == RowState::LeftOut) ++leftOut_;
+        if (row.state != RowState::Computed) continue;
+        ++sums.computed;
+        sums.ps += row.ps;
+        sums.pjs += row.pjs;
+        sums.qjs += row.qjs;
+    }
+    totals_ = WorkOutTotals(sums, parameters_);
+}
+
+}  // namespace tarquel

@@ -1,0 +1,42 @@
+#include "power_factor.h"
+
+#include <cmath>
+
+#include "number_text.h"
+
+namespace tarquel {
+
+double TanPhiOf(double cosPhi) {
+    const double square = cosPhi * cosPhi;
+    const double sine = std::sqrt(1 - square);
+    return sine / cosPhi;
+}
+
+double CosPhiOf(double tanPhi) {
+    const double square = tanPhi * tanPhi;
+    const double secant = std::sqrt(1 + square);
+    return 1 / secant;
+}
+
+DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi, std::string_view symbol) {
+    const std::string name(symbol);
+    const ParsedNumber parsed = ParseNumber(cosPhi);
+    if (parsed.status == ParseStatus::NotANumber) {
+        return {"", name + " 不是有效的数字。\n请输入 0 到 1 之间的数，例如 0.8 或 0.92。"};
+    }
+    if (parsed.status == ParseStatus::OutOfRange || !(parsed.value > 0 && parsed.value <= 1)) {
+        return {"", name + " 必须大于 0 且不大于 1。"};
+    }
+    // Only a cosφ too small for its square to register makes Tanφ overflow.
+    const double tanPhi = TanPhiOf(parsed.value);
+    if (!std::isfinite(tanPhi)) return {"", name + " 太小，超出了可以计算的范围。"};
+    return {FormatNumber(tanPhi).str(), ""};
+}
+
+std::string CosPhiFromTanPhi(std::string_view tanPhi) {
+    const ParsedNumber parsed = ParseNumber(tanPhi);
+    // A Tanφ beyond 1.3E+154 has an infinite square and a cosφ of 0: shown as such.
+    return parsed.status == ParseStatus::Ok ? FormatNumber(CosPhiOf(parsed.value)).str() : std::string();
+}
+
+}  // namespace tarquel

@@ -1,0 +1,28 @@
+// cosφ and Tanφ of one angle, each derived from the other's text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarquel {
+
+// What a typed cosφ text derives: the Tanφ text, or the reason it derives none.
+struct DerivedTanPhi {
+    std::string text;
+    std::string fault;  // empty when text holds the Tanφ
+};
+
+// Tanφ = √(1 − cos²φ) ÷ cosφ, for a cosφ in (0, 1]:
+//   "0.9" -> "0.484322104837853", "1" -> "0", "0" -> a fault, "abc" -> a fault.
+// `symbol` names the cosφ in the reasons ("cosφ", "目标功率因数 cosφ₂").
+DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi, std::string_view symbol);
+
+// cosφ = 1 ÷ √(1 + Tan²φ): "0.75" -> "0.8"; "" for a text that is no number
+// (the calculation reports it, in its turn).
+std::string CosPhiFromTanPhi(std::string_view tanPhi);
+
+// The same formulas on values, each operation rounded to double.
+double TanPhiOf(double cosPhi);
+double CosPhiOf(double tanPhi);
+
+}  // namespace tarquel

@@ -1,0 +1,219 @@
+// Rows pasted from spreadsheets and copied back to them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "load_table.h"
+
+namespace tarquel {
+namespace {
+
+using testing_table::Group;
+using testing_table::RowTexts;
+
+GroupInput Typed(GroupInput input, PowerFactor typed) {
+    input.typed = typed;
+    return input;
+}
+
+struct PasteCase {
+    const char* name;
+    std::string text;
+    std::vector<GroupInput> rows;
+    bool header = false;
+    std::vector<std::string> ignored = {};
+    std::size_t cosPhiReplaced = 0;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
+class Paste : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(Paste, ReadsTheRowsAsGiven) {
+    const PasteCase& c = GetParam();
+    const PastedRows pasted = ParsePastedRows(c.text);
+    EXPECT_EQ(pasted.rows, c.rows);
+    EXPECT_EQ(pasted.header, c.header);
+    EXPECT_EQ(pasted.ignoredColumns, c.ignored);
+    EXPECT_EQ(pasted.cosPhiReplaced, c.cosPhiReplaced);
+}
+
+const PasteCase kPasteCases[] = {
+    {"Excel: CRLF, positional columns",
+     "照明\t120\t0.8\t0.9\t\t380\r\n动力\t300\t0.75\t\t0.75\t380\r\n",
+     {Group("照明", "120", "0.8", "0.9", "", "380"), Group("动力", "300", "0.75", "", "0.75", "380")}},
+    {"WPS: LF, no line end after the last row",
+     "a\t1\t2\t\t3\t380\nb\t4\t5\t0.6\t\t220",
+     {Group("a", "1", "2", "", "3", "380"), Group("b", "4", "5", "0.6", "", "220")}},
+    {"trailing empty lines and a byte-order mark",
+     "\xEF\xBB\xBF" "a\t1\t1\t\t0\t380\r\n\r\n\t\t\r\n\r\n",
+     {Group("a", "1", "1", "", "0", "380")}},
+    {"an empty line inside is a spacer row",
+     "a\t1\t1\t\t0\t380\r\n\r\nb\t2\t1\t\t0\t380\r\n",
+     {Group("a", "1", "1", "", "0", "380"), Group("", "", "", "", "", ""), Group("b", "2", "1", "", "0", "380")}},
+    {"quoted names with tabs, quotes and line breaks",
+     "\"A\tB\"\t1\r\n\"say \"\"hi\"\"\"\t2\r\n\"two\r\nlines\"\t3\r\nplain \"quote\"\t4\r\n",
+     {Group("A\tB", "1", "", "", "", ""), Group("say \"hi\"", "2", "", "", "", ""),
+      Group("two\r\nlines", "3", "", "", "", ""), Group("plain \"quote\"", "4", "", "", "", "")}},
+    {"an unmatched quote takes the rest",
+     "\"open\tname\r\nrest",
+     {Group("open\tname\r\nrest", "", "", "", "", "")}},
+    {"ragged rows, filled fields beyond the sixth reported",
+     "a\t1\r\nb\t2\t0.8\t\t0.75\t380\textra\r\nc\t3\t1\t\t0\t380\t\t\tmore\r\n",
+     {Group("a", "1", "", "", "", ""), Group("b", "2", "0.8", "", "0.75", "380"), Group("c", "3", "1", "", "0", "380")},
+     false, {"第 7 列", "第 9 列"}},
+    {"full-width numbers kept as given",
+     "泵\t\uFF11\uFF12\uFF10\t\uFF10\uFF0E\uFF18\t\t0\u300275\t\uFF13\uFF18\uFF10",
+     {Group("泵", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18", "", "0\u300275", "\uFF13\uFF18\uFF10")}},
+    {"a first line with a number is a row, not a header",
+     "Ps\t100\t1\t\t0\t380\r\n",
+     {Group("Ps", "100", "1", "", "0", "380")}},
+    {"header: columns by title, in any order, unknown ones reported",
+     "Kx\tPs (kW)\t名称\tcos φ\tUn(V)\t备注\r\n0.8\t100\t水泵\t0.85\t220\tx\r\n",
+     {Group("水泵", "100", "0.8", "0.85", "", "220")}, true, {"备注"}},
+    {"header: full-width brackets, tgφ, names with symbols",
+     "用电设备组\t设备功率Pe（kW）\t需要系数Kx\ttgφ\t功率因数 COSΦ\r\n风机\t15\t0.7\t0.75\t\r\n",
+     {Group("风机", "15", "0.7", "", "0.75", "")}, true},
+    {"header: a repeated title is read once",
+     "Ps\tPs\tKx\r\n1\t2\t3\r\n",
+     {Group("", "1", "3", "", "", "")}, true, {"Ps"}},
+    {"header alone",
+     "序号\t用电设备组\tPs (kW)\r\n",
+     {}, true},
+    {"the table's own copy: counter and results recognised and skipped",
+     "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+     "1\t照明\t120\t0.8\t0.90\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\r\n"
+     "2\t动力\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\r\n",
+     // "0.90" is a typed cosφ: Tanφ derives "0.9", not "0.90"; "0.8" and "0.75" derive each other.
+     {Typed(Group("照明", "120", "0.8", "0.90", "0.484322104837853", "380"), PowerFactor::CosPhi),
+      Typed(Group("动力", "300", "0.75", "0.8", "0.75", "380"), PowerFactor::TanPhi)},
+     true},
+    {"both power factors given and disagreeing: Tanφ counts",
+     "a\t100\t1\t0.5\t0.75\t380\r\n",
+     {Typed(Group("a", "100", "1", "0.5", "0.75", "380"), PowerFactor::TanPhi)}, false, {}, 1},
+    {"the totals block after the rows ends them",
+     "序号\t用电设备组\tPs (kW)\tKx\tTanφ\r\n1\ta\t1\t1\t0\r\n\r\n母线电压 Un (V)\t380\r\n有功同时系数 K∑p\t0.9\r\n",
+     {Group("a", "1", "1", "", "0", "")}, true},
+    {"nothing", "", {}},
+    {"only line ends", "\r\n\n\r\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, Paste, testing::ValuesIn(kPasteCases),
+                         [](const testing::TestParamInfo<PasteCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(Paste, RowsMissingUnTakeTheUnAbove) {
+    LoadTable table;
+    table.Load({Group("", "1", "1", "", "0", "220")}, DefaultParameters());
+    ASSERT_TRUE(table.InsertRows(1, ParsePastedRows("a\t1\t1\t\t0\r\nb\t1\t1\t\t0\t660\r\nc\t1\t1\t\t0\r\n").rows));
+    EXPECT_EQ(table.Text(1, Column::Un), "220");
+    EXPECT_EQ(table.Text(2, Column::Un), "660");
+    EXPECT_EQ(table.Text(3, Column::Un), "660");
+    ASSERT_TRUE(table.InsertRows(0, ParsePastedRows("top\t1\t1\t\t0\r\n").rows));
+    EXPECT_EQ(table.Text(0, Column::Un), "380");
+}
+
+TEST(Paste, FullWidthNumbersAreReadAsForm1ReadsThem) {
+    LoadTable table;
+    table.InsertRows(0, ParsePastedRows("泵\t\uFF11\uFF10\uFF10\t\uFF10\uFF0E\uFF18\t\t0\u300275\t\uFF13\uFF18\uFF10").rows);
+    EXPECT_EQ(table.State(0), RowState::Computed);
+    EXPECT_EQ(table.Text(0, Column::Ijs), "151.938738300717");
+    EXPECT_EQ(table.Text(0, Column::Ps), "\uFF11\uFF10\uFF10");  // the text as given
+}
+
+// A table of every kind of row: by cosφ, by Tanφ, a heading, a faulty row, odd names.
+LoadTable Fixture() {
+    LoadTable table;
+    table.Load({Group("照明\t一层", "\uFF11\uFF12\uFF10", "0.8", "0.9", "", "380"),
+                Group("\"A\" 型", "abc", "1", "", "0.75", "380"),
+                Group("二、动力", "", "", "", "", "220"),
+                Group("水泵\r\n二台", "15", "0.7", "0.90", "", " 220 ")},
+               DefaultParameters());
+    return table;
+}
+
+TEST(Copy, RowsAsSpreadsheetText) {
+    const LoadTable table = Fixture();
+    const std::size_t rows[] = {0, 1, 2, 3};
+    EXPECT_EQ(CopyRows(table, rows),
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+              "1\t照明 一层\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t"
+              "162.067987520765\r\n"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n"
+              "3\t二、动力\t\t\t\t\t220\t\t\t\t\r\n"
+              "4\t水泵  二台\t15\t0.7\t0.90\t0.484322104837853\t220\t10.5\t5.08538210079746\t11.6666666666667\t"
+              "30.6179578696901\r\n");
+    const std::size_t second[] = {1};
+    EXPECT_EQ(CopyRows(table, second),
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n");
+}
+
+TEST(Copy, TheWholeTableWithItsTotals) {
+    LoadTable table;
+    table.Load(testing_table::WorkedExample(), DefaultParameters());
+    table.AppendRow(Group("", "x", "1", "", "0", "380"));
+    table.SetParameter(Parameter::LoadRateLimit, "0");
+    const std::string expected =
+        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\r\n"
+        "2\t\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\r\n"
+        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t56\t57.12\t79.9918395837975\t121.538591807156\r\n"
+        "4\t\tx\t1\t1\t0\t380\t\t\t\t\r\n"
+        "\r\n"
+        "母线电压 Un (V)\t380\r\n"
+        "有功同时系数 K∑p\t0.9\r\n"
+        "无功同时系数 K∑q\t0.95\r\n"
+        "目标功率因数 cosφ₂\t0.92\r\n"
+        "变压器负荷率上限\t0\r\n"
+        "设备功率 ΣPs (kW)\t500\r\n"
+        "计算有功功率 ΣPjs (kW)\t377\r\n"
+        "计算无功功率 ΣQjs (kvar)\t272.364922064434\r\n"
+        "有功功率 P (kW)\t339.3\r\n"
+        "无功功率 Q (kvar)\t258.746675961212\r\n"
+        "视在功率 S (kVA)\t426.701690084509\r\n"
+        "计算电流 I (A)\t648.325164222239\r\n"
+        "功率因数 cosφ\t0.795169102641241\r\n"
+        "补偿前 tanφ₁\t0.762589672741562\r\n"
+        "补偿目标 tanφ₂\t0.425998216136205\r\n"
+        "补偿容量 Qc (kvar)\t114.205481226198\r\n"
+        "补偿后无功功率 Q′ (kvar)\t144.541194735014\r\n"
+        "补偿后视在功率 S′ (kVA)\t368.804347826087\r\n"
+        "补偿后计算电流 I′ (A)\t560.356672885145\r\n"
+        "补偿后功率因数 cosφ′\t0.92\r\n"
+        "变压器容量\t变压器负荷率上限必须大于 0。\r\n"
+        "变压器负荷率\t变压器负荷率上限必须大于 0。\r\n"
+        "未计入合计的行数\t1\r\n";
+    EXPECT_EQ(CopyTable(table), expected);
+}
+
+// The table's own copy pastes back as the same rows: every text, every result.
+// Only what a spreadsheet could not take changes: tabs and line breaks in a
+// name become spaces, numbers are written in ASCII.
+TEST(Copy, PastesBackAsTheSameRows) {
+    const LoadTable original = Fixture();
+    const PastedRows pasted = ParsePastedRows(CopyTable(original));
+    EXPECT_TRUE(pasted.header);
+    EXPECT_TRUE(pasted.ignoredColumns.empty());
+    LoadTable copy;
+    copy.Load(pasted.rows, DefaultParameters());
+
+    LoadTable expected;
+    expected.Load({Group("照明 一层", "120", "0.8", "0.9", "", "380"), Group("\"A\" 型", "abc", "1", "", "0.75", "380"),
+                   Group("二、动力", "", "", "", "", "220"), Group("水泵  二台", "15", "0.7", "0.90", "", "220")},
+                  DefaultParameters());
+    ASSERT_EQ(copy.RowCount(), expected.RowCount());
+    for (std::size_t row = 0; row < copy.RowCount(); ++row) {
+        EXPECT_EQ(RowTexts(copy, row), RowTexts(expected, row)) << "row " << row;
+        EXPECT_EQ(copy.State(row), original.State(row));
+        EXPECT_EQ(copy.Problem(row), original.Problem(row));
+    }
+    EXPECT_EQ(copy.Kind(3, Column::CosPhi), CellKind::Typed);  // "0.90" stays the typed one
+    for (const Total total : kAllTotals) EXPECT_EQ(copy.Value(total), original.Value(total)) << Label(total);
+}
+
+}  // namespace
+}  // namespace tarquel

@@ -1,0 +1,44 @@
+// Values shown to a fixed number of decimals.
+#include <gtest/gtest.h>
+
+#include "load_table.h"
+
+namespace tarquel {
+namespace {
+
+TEST(Display, RoundsTheValueNotTheText) {
+    struct Case { const char* text; int decimals; const char* shown; };
+    const Case cases[] = {
+        {"151.938738300717", 2, "151.94"},
+        {"96", 2, "96.00"},
+        {"0.484322104837853", 3, "0.484"},
+        {"0.125", 2, "0.13"},          // exactly halfway: away from zero, as a spreadsheet shows it
+        {"-0.125", 2, "-0.13"},
+        {"2.5", 0, "3"},
+        {"0.5", 0, "1"},
+        {"2.675", 2, "2.67"},          // the double lies below 2.675
+        {"1.005", 2, "1.00"},          // and below 1.005
+        {"123456.785", 2, "123456.79"},  // and above 123456.785
+        {"0.005", 2, "0.01"},
+        {"999999999999999", 2, "999999999999999.00"},
+        {"\uFF11\uFF12\uFF10", 1, "120.0"},
+        {" 80 ", 2, "80.00"},
+        {"0", 2, "0.00"},
+        {"-0", 2, "0.00"},
+        {"7.5", -3, "8"},               // no negative number of places
+        // Left as they are: fixed places would misrepresent them, or they are no number.
+        {"0.004", 2, "0.004"},
+        {"1.5E-05", 2, "1.5E-05"},
+        {"-1.5E-05", 2, "-1.5E-05"},
+        {"1E+15", 2, "1E+15"},
+        {"1.23456789012346E+17", 2, "1.23456789012346E+17"},
+        {"数据输入不完整", 2, "数据输入不完整"},
+        {"500 kVA", 2, "500 kVA"},
+        {"", 2, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoundedForDisplay(c.text, c.decimals), c.shown) << c.text;
+    EXPECT_EQ(RoundedForDisplay("0.737608695652174"), "0.74");  // two places unless told
+}
+
+}  // namespace
+}  // namespace tarquel

@@ -1,0 +1,240 @@
+// One row per equipment group: the derived power factor, the four results as
+// Form1 shows them, and the faults that leave a row out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculate_load.h"
+#include "describe_error.h"
+#include "fixtures.h"
+#include "load_table.h"
+
+namespace tarquel {
+namespace {
+
+using testing_table::Group;
+using testing_table::RowTexts;
+
+// Worked out apart from this program, with the same rounding (%.15G of IEEE doubles).
+TEST(Rows, WorkedExampleShowsWhatForm1Shows) {
+    LoadTable table;
+    table.Load(testing_table::WorkedExample(), DefaultParameters());
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "", "120", "0.8", "0.9", "0.484322104837853", "380", "96", "46.4949220644339", "106.666666666667",
+         "162.067987520765"},
+        {"2", "", "300", "0.75", "0.8", "0.75", "380", "225", "168.75", "281.25", "427.327701470767"},
+        {"3", "", "80", "0.7", "0.700071410926058", "1.02", "380", "56", "57.12", "79.9918395837975",
+         "121.538591807156"},
+    };
+    ASSERT_EQ(table.RowCount(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(RowTexts(table, row), expected[row]) << "row " << row;
+        EXPECT_EQ(table.State(row), RowState::Computed);
+        EXPECT_FALSE(table.Problem(row));
+    }
+    EXPECT_EQ(table.Kind(0, Column::CosPhi), CellKind::Typed);
+    EXPECT_EQ(table.Kind(0, Column::TanPhi), CellKind::Derived);
+    EXPECT_EQ(table.Kind(1, Column::CosPhi), CellKind::Derived);
+    EXPECT_EQ(table.Kind(1, Column::TanPhi), CellKind::Typed);
+    EXPECT_EQ(table.Kind(1, Column::Number), CellKind::Counter);
+    EXPECT_EQ(table.Kind(1, Column::Ijs), CellKind::Result);
+    EXPECT_EQ(table.LeftOutCount(), 0u);
+}
+
+TEST(Rows, DeriveTanPhiFromCosPhiAndBack) {
+    struct Case { const char* cosPhi; const char* tanPhi; };
+    // Typed cosφ -> derived Tanφ.
+    const Case fromCosPhi[] = {
+        {"0.9", "0.484322104837853"}, {"1", "0"}, {"0.8", "0.75"}, {"0.92", "0.425998216136205"},
+        {"0.5", "1.73205080756888"}, {"\uFF10\uFF0E\uFF18", "0.75"}, {"1e-300", "1E+300"},
+    };
+    // Typed Tanφ -> derived cosφ; a Tanφ whose square overflows gives 0.
+    const Case fromTanPhi[] = {
+        {"0.8", "0.75"}, {"1", "0"}, {"0.700071410926058", "1.02"}, {"0.8", "-0.75"},
+        {"0.949628649102733", "0.33"}, {"0", "1e200"}, {"", "x"},
+    };
+    LoadTable table;
+    for (const Case& c : fromCosPhi) {
+        ASSERT_TRUE(table.AppendRow(Group("", "100", "1", c.cosPhi, "", "380")));
+        EXPECT_EQ(table.Text(table.RowCount() - 1, Column::TanPhi), c.tanPhi) << "cosφ " << c.cosPhi;
+        EXPECT_EQ(table.Text(table.RowCount() - 1, Column::CosPhi), c.cosPhi) << "typed text kept";
+    }
+    for (const Case& c : fromTanPhi) {
+        ASSERT_TRUE(table.AppendRow(Group("", "100", "1", "", c.tanPhi, "380")));
+        EXPECT_EQ(table.Text(table.RowCount() - 1, Column::CosPhi), c.cosPhi) << "Tanφ " << c.tanPhi;
+    }
+}
+
+TEST(Rows, TheLastTypedPowerFactorCounts) {
+    LoadTable table;
+    table.AppendRow(GroupInput::FromForm1("1", "100", "380", "0.75"));
+    EXPECT_EQ(table.Text(0, Column::CosPhi), "0.8");
+    EXPECT_EQ(table.Text(0, Column::Qjs), "75");
+
+    ASSERT_TRUE(table.SetText(0, Column::CosPhi, "0.9"));
+    EXPECT_EQ(table.Kind(0, Column::CosPhi), CellKind::Typed);
+    EXPECT_EQ(table.Text(0, Column::TanPhi), "0.484322104837853");
+    EXPECT_EQ(table.Text(0, Column::Qjs), "48.4322104837853");
+
+    ASSERT_TRUE(table.SetText(0, Column::TanPhi, "0.33"));
+    EXPECT_EQ(table.Kind(0, Column::TanPhi), CellKind::Typed);
+    EXPECT_EQ(table.Text(0, Column::CosPhi), "0.949628649102733");
+    EXPECT_EQ(table.Text(0, Column::Qjs), "33");
+
+    // Typing what the cell already shows changes nothing, not even which one is typed.
+    EXPECT_FALSE(table.SetText(0, Column::CosPhi, "0.949628649102733"));
+    EXPECT_EQ(table.Kind(0, Column::TanPhi), CellKind::Typed);
+}
+
+TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
+    struct Case {
+        const char* name;
+        GroupInput input;
+        Column cell;
+        const char* reason;
+    };
+    const std::string notANumber = "\n请输入一个数，例如 0.8、380 或 1.5E-3。";
+    const Case cases[] = {
+        {"Kx missing", Group("", "100", "", "", "0.75", "380"), Column::Kx, "数据输入不完整"},
+        {"Ps missing", Group("", "", "0.8", "0.9", "", "380"), Column::Ps, "数据输入不完整"},
+        {"power factor missing", Group("", "100", "0.8", "", "", "380"), Column::CosPhi, "数据输入不完整"},
+        {"Un missing", Group("", "100", "0.8", "", "0.75", ""), Column::Un, "数据输入不完整"},
+        {"a lone space is no number", Group("", "100", " ", "", "0.75", "380"), Column::Kx, ""},
+        {"Ps no number", Group("", "1,5", "0.8", "", "0.75", "380"), Column::Ps, ""},
+        {"Un no number", Group("", "100", "0.8", "", "0.75", "abc"), Column::Un, ""},
+        {"Tanphi no number", Group("", "100", "0.8", "", "tan", "380"), Column::TanPhi, ""},
+        {"cosphi no number", Group("", "100", "0.8", "abc", "", "380"), Column::CosPhi,
+         "cosφ 不是有效的数字。\n请输入 0 到 1 之间的数，例如 0.8 或 0.92。"},
+        {"cosphi zero", Group("", "100", "0.8", "0", "", "380"), Column::CosPhi, "cosφ 必须大于 0 且不大于 1。"},
+        {"cosphi above one", Group("", "100", "0.8", "1.01", "", "380"), Column::CosPhi,
+         "cosφ 必须大于 0 且不大于 1。"},
+        {"cosphi negative", Group("", "100", "0.8", "-0.9", "", "380"), Column::CosPhi,
+         "cosφ 必须大于 0 且不大于 1。"},
+        {"cosphi beyond any double", Group("", "100", "0.8", "1e999", "", "380"), Column::CosPhi,
+         "cosφ 必须大于 0 且不大于 1。"},
+        {"cosphi too small for a Tanphi", Group("", "100", "0.8", "1e-320", "", "380"), Column::CosPhi,
+         "cosφ 太小，超出了可以计算的范围。"},
+        {"Un zero", Group("", "100", "0.8", "", "0.75", "0"), Column::Un, "计算 Ijs 时除数为零：Un 不能为 0。"},
+        {"Pjs overflows", Group("", "1e200", "1e200", "", "0.75", "380"), Column::Kx,
+         "计算 Pjs 时结果超出了可以表示的数值范围。\n请检查 Kx 和 Ps 的数量级。"},
+        {"Qjs overflows", Group("", "1e10", "1", "", "1e300", "380"), Column::TanPhi,
+         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 Tanφ、Kx 和 Ps 的数量级。"},
+        {"Qjs overflows from a typed cosphi", Group("", "1e10", "1", "1e-300", "", "380"), Column::CosPhi,
+         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 Tanφ、Kx 和 Ps 的数量级。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTable table;
+        table.Load({Group("", "100", "0.8", "", "0.75", "380"), c.input}, DefaultParameters());
+        EXPECT_EQ(table.State(1), RowState::LeftOut);
+        ASSERT_TRUE(table.Problem(1));
+        EXPECT_EQ(table.Problem(1)->cell, c.cell);
+        const std::string reason = *c.reason ? c.reason : std::string(Symbol(c.cell)) + " 不是有效的数字。" + notANumber;
+        EXPECT_EQ(table.Problem(1)->reason, reason);
+        for (const Column result : {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs}) {
+            EXPECT_EQ(table.Text(1, result), "");
+        }
+        // Nothing typed is changed.
+        EXPECT_EQ(table.Text(1, Column::Ps), c.input.ps);
+        EXPECT_EQ(table.Text(1, Column::Kx), c.input.kx);
+        EXPECT_EQ(table.Text(1, Column::Un), c.input.un);
+        EXPECT_EQ(table.Text(1, c.input.typed == PowerFactor::CosPhi ? Column::CosPhi : Column::TanPhi),
+                  c.input.typed == PowerFactor::CosPhi ? c.input.cosPhi : c.input.tanPhi);
+        // Left out of the totals and counted: the sums are the first row's alone.
+        EXPECT_EQ(table.LeftOutCount(), 1u);
+        EXPECT_EQ(table.Value(Total::SumPs).text, "100");
+        EXPECT_EQ(table.Value(Total::SumPjs).text, "80");
+    }
+}
+
+TEST(Rows, BlankRowsAreNeitherComputedNorFlagged) {
+    LoadTable table;
+    table.Load({Group("一、照明", "", "", "", "", "380"), Group("", "", "", "", "", ""),
+                Group("照明", "10", "1", "", "0", "380"), Group("二、动力", "", "", "", "", "")},
+               DefaultParameters());
+    for (const std::size_t row : {0u, 1u, 3u}) {
+        EXPECT_EQ(table.State(row), RowState::Blank) << row;
+        EXPECT_FALSE(table.Problem(row));
+        EXPECT_EQ(table.Text(row, Column::Pjs), "");
+    }
+    EXPECT_EQ(table.Text(0, Column::Group), "一、照明");
+    EXPECT_EQ(table.State(2), RowState::Computed);
+    EXPECT_EQ(table.LeftOutCount(), 0u);
+    EXPECT_EQ(table.Value(Total::SumPs).text, "10");
+}
+
+TEST(Rows, ANewBlankRowTakesTheUnAbove) {
+    LoadTable table;
+    ASSERT_TRUE(table.InsertBlankRow(0));
+    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    ASSERT_TRUE(table.SetText(0, Column::Un, "220"));
+    ASSERT_TRUE(table.InsertBlankRow(1));
+    EXPECT_EQ(table.Text(1, Column::Un), "220");
+    ASSERT_TRUE(table.InsertBlankRow(0));
+    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    EXPECT_EQ(table.State(0), RowState::Blank);
+    EXPECT_FALSE(table.InsertBlankRow(4));  // beyond the end
+    EXPECT_EQ(table.RowCount(), 3u);
+}
+
+// Many rows of arbitrary texts, typed or pasted: each shows exactly the texts
+// CalculateLoad writes for the same Kx, Ps, Un and Tanφ, or its failure.
+TEST(Rows, EveryRowShowsWhatCalculateLoadWrites) {
+    const std::vector<std::string> numbers = {
+        "", "0", "0.8", "100", "380", "0.75", "1e200", "1e-200", "-3", "1.7976931348623157e308", "0.1",
+        "\uFF13\uFF18\uFF10", " 12.5 ", "4.94065645841247E-324", "1E+15", "abc", "1,5", " ", "1e999", "0.07"};
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<std::size_t> pick(0, numbers.size() - 1);
+    std::vector<GroupInput> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.push_back(Group("", numbers[pick(random)], numbers[pick(random)], "", numbers[pick(random)],
+                             numbers[pick(random)]));
+    }
+    LoadTable table;
+    table.Load(rows, DefaultParameters());
+
+    std::size_t leftOut = 0, computed = 0;
+    double sumPjs = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const GroupInput& in = rows[row];
+        MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
+        std::string reason;
+        bool done = false;
+        try {
+            done = CalculateLoad(sheet) == Outcome::Done;
+            if (!done) reason = kIncompleteMessage;
+        } catch (const CalculationError& error) {
+            reason = DescribeError(error);
+        }
+        SCOPED_TRACE("row " + std::to_string(row));
+        if (done) {
+            ASSERT_EQ(table.State(row), RowState::Computed);
+            EXPECT_EQ(table.Text(row, Column::Pjs), sheet.Read(Field::Pjs));
+            EXPECT_EQ(table.Text(row, Column::Qjs), sheet.Read(Field::Qjs));
+            EXPECT_EQ(table.Text(row, Column::Sjs), sheet.Read(Field::Sjs));
+            EXPECT_EQ(table.Text(row, Column::Ijs), sheet.Read(Field::Ijs));
+            sumPjs += ParseNumber(sheet.Read(Field::Pjs)).value;
+            ++computed;
+        } else if (in.ps.empty() && in.kx.empty() && in.tanPhi.empty()) {
+            EXPECT_EQ(table.State(row), RowState::Blank);
+        } else {
+            ASSERT_EQ(table.State(row), RowState::LeftOut);
+            EXPECT_EQ(table.Problem(row)->reason, reason);
+            ++leftOut;
+        }
+    }
+    ASSERT_GT(computed, 100u);  // the pools make every kind of row common
+    EXPECT_EQ(table.LeftOutCount(), leftOut);
+    // ΣPjs adds the row values in row order: an overflow shows as a fault.
+    if (std::isfinite(sumPjs)) {
+        EXPECT_EQ(table.Value(Total::SumPjs).text, FormatNumber(sumPjs).view());
+    } else {
+        EXPECT_EQ(table.Value(Total::SumPjs).state, TotalState::Fault);
+    }
+}
+
+}  // namespace
+}  // namespace tarquel

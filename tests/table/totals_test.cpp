@@ -1,0 +1,201 @@
+// The totals: sums, simultaneity, compensation and the transformer, with
+// faults shown in place of the values they spoil.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "load_table.h"
+
+namespace tarquel {
+namespace {
+
+using testing_table::Group;
+using testing_table::Parameters;
+
+// Worked out apart from this program, with the same rounding (%.15G of IEEE
+// doubles, each formula reading the texts before it).
+TEST(Totals, WorkedExample) {
+    LoadTable table;
+    table.Load(testing_table::WorkedExample(), DefaultParameters());
+    const std::map<Total, std::string> expected = {
+        {Total::SumPs, "500"},
+        {Total::SumPjs, "377"},
+        {Total::SumQjs, "272.364922064434"},
+        {Total::P, "339.3"},
+        {Total::Q, "258.746675961212"},
+        {Total::S, "426.701690084509"},
+        {Total::I, "648.325164222239"},
+        {Total::CosPhi, "0.795169102641241"},
+        {Total::TanPhi1, "0.762589672741562"},
+        {Total::TanPhi2, "0.425998216136205"},
+        {Total::Qc, "114.205481226198"},
+        {Total::QAfter, "144.541194735014"},
+        {Total::SAfter, "368.804347826087"},
+        {Total::IAfter, "560.356672885145"},
+        {Total::CosPhiAfter, "0.92"},
+        {Total::Transformer, "500 kVA"},
+        {Total::LoadRate, "0.737608695652174"},
+    };
+    for (const Total total : kAllTotals) {
+        EXPECT_EQ(table.Value(total), (TotalValue{TotalState::Value, expected.at(total)})) << Label(total);
+    }
+    // ΣQjs is the sum of the row values in row order, not of anything rounded further.
+    const double sum = (46.4949220644339 + 168.75) + 57.12;
+    EXPECT_TRUE(testing_table::SameBits(table.Value(Total::SumQjs).text, FormatNumber(sum)));
+    EXPECT_EQ(table.LeftOutCount(), 0u);
+}
+
+TEST(Totals, AnEmptyTableHasNoTotalsAndNoFaults) {
+    LoadTable table;
+    for (const Total total : kAllTotals) EXPECT_EQ(table.Value(total), TotalValue{}) << Label(total);
+    // Rows that are all blank or left out count as nothing to total either.
+    table.Load({Group("一、照明", "", "", "", "", "380"), Group("", "abc", "1", "", "0", "380")}, DefaultParameters());
+    for (const Total total : kAllTotals) EXPECT_EQ(table.Value(total).state, TotalState::None) << Label(total);
+    EXPECT_EQ(table.LeftOutCount(), 1u);
+}
+
+TEST(Totals, TheDefaultParameters) {
+    const LoadTable table;
+    EXPECT_EQ(table.Parameters(), Parameters("380", "0.9", "0.95", "0.92", "0.85"));
+    for (const Parameter parameter : kAllParameters) EXPECT_EQ(table.ParameterText(parameter), DefaultText(parameter));
+}
+
+// A load already above the target power factor needs no compensation.
+TEST(Totals, NoCompensationWhenTheTargetIsReached) {
+    LoadTable table;
+    table.Load({Group("", "100", "1", "", "0.3", "380")}, Parameters("380", "1", "1", "0.92", "0.85"));
+    EXPECT_EQ(table.Value(Total::TanPhi1).text, "0.3");
+    EXPECT_EQ(table.Value(Total::Qc).text, "0");
+    EXPECT_EQ(table.Value(Total::QAfter).text, "30");
+    EXPECT_EQ(table.Value(Total::SAfter).text, table.Value(Total::S).text);
+}
+
+// Each total a fault spoils, with the reason it shows.
+using Faults = std::map<Total, std::string>;
+
+Faults Spoiled(const std::string& reason, std::initializer_list<Total> totals, Faults more = {}) {
+    for (const Total total : totals) more.emplace(total, reason);
+    return more;
+}
+
+// One fault spoils the values worked out from it, and only those, each showing its reason.
+TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
+    using T = Total;
+    const std::initializer_list<Total> fromP = {T::P, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QAfter,
+                                               T::SAfter, T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate};
+    const std::initializer_list<Total> fromTanPhi2 = {T::TanPhi2, T::Qc, T::QAfter, T::SAfter, T::IAfter,
+                                                     T::CosPhiAfter, T::Transformer, T::LoadRate};
+    struct Case {
+        const char* name;
+        std::vector<GroupInput> rows;
+        ParameterTexts parameters;
+        Faults faults;
+    };
+    const std::vector<GroupInput> example = testing_table::WorkedExample();
+    const std::vector<Case> cases = {
+        {"K∑p no number", example, Parameters("380", "x", "0.95", "0.92", "0.85"),
+         Spoiled("有功同时系数 K∑p 不是有效的数字。", fromP)},
+        {"K∑q empty", example, Parameters("380", "0.9", "", "0.92", "0.85"),
+         Spoiled("请填写无功同时系数 K∑q。", {T::Q, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QAfter, T::SAfter,
+                                          T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate})},
+        {"bus voltage zero", example, Parameters("0", "0.9", "0.95", "0.92", "0.85"),
+         Spoiled("母线电压 Un 不能为 0。", {T::I, T::IAfter})},
+        {"bus voltage beyond any double", example, Parameters("1e999", "0.9", "0.95", "0.92", "0.85"),
+         Spoiled("母线电压 Un 的数值超出了可以计算的范围。", {T::I, T::IAfter})},
+        {"target cosφ₂ above one", example, Parameters("380", "0.9", "0.95", "1.2", "0.85"),
+         Spoiled("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。", fromTanPhi2)},
+        {"target cosφ₂ zero", example, Parameters("380", "0.9", "0.95", "0", "0.85"),
+         Spoiled("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。", fromTanPhi2)},
+        {"load-rate limit zero", example, Parameters("380", "0.9", "0.95", "0.92", "0"),
+         Spoiled("变压器负荷率上限必须大于 0。", {T::Transformer, T::LoadRate})},
+        {"load-rate limit negative", example, Parameters("380", "0.9", "0.95", "0.92", "-0.85"),
+         Spoiled("变压器负荷率上限必须大于 0。", {T::Transformer, T::LoadRate})},
+        {"load-rate limit no number", example, Parameters("380", "0.9", "0.95", "0.92", "85%"),
+         Spoiled("变压器负荷率上限 不是有效的数字。", {T::Transformer, T::LoadRate})},
+        {"zero P and Q", {Group("", "100", "0", "", "0.75", "380")}, DefaultParameters(),
+         Spoiled("S 为 0，无法计算 cosφ。", {T::CosPhi},
+                 Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", {T::TanPhi1, T::Qc, T::QAfter, T::SAfter,
+                         T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate}))},
+        {"zero P, reactive only", {Group("", "100", "1", "", "0.75", "380")},
+         Parameters("380", "0", "0.95", "0.92", "0.85"),
+         Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", {T::TanPhi1, T::Qc, T::QAfter, T::SAfter, T::IAfter,
+                 T::CosPhiAfter, T::Transformer, T::LoadRate})},
+        // A row's Pjs stays below 1.4E+154 or its Sjs overflows: only ΣPs can.
+        {"ΣPs overflows", {Group("", "1e308", "1e-305", "", "0", "380"), Group("", "1e308", "1e-305", "", "0", "380")},
+         DefaultParameters(), Spoiled("计算 ΣPs 时结果超出了可以表示的数值范围。", {T::SumPs})},
+        {"S and S′ overflow", {Group("", "1e100", "1", "", "1", "380")},
+         Parameters("380", "1e200", "1e200", "0.92", "0.85"),
+         Spoiled("计算 S 时结果超出了可以表示的数值范围。", {T::S, T::I, T::CosPhi},
+                 Spoiled("计算 S′ 时结果超出了可以表示的数值范围。",
+                         {T::SAfter, T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTable table;
+        table.Load(c.rows, c.parameters);
+        for (const Total total : kAllTotals) {
+            const TotalValue& value = table.Value(total);
+            const auto fault = c.faults.find(total);
+            if (fault != c.faults.end()) {
+                EXPECT_EQ(value, (TotalValue{TotalState::Fault, fault->second})) << Label(total);
+            } else {
+                EXPECT_EQ(value.state, TotalState::Value) << Label(total) << ": " << value.text;
+            }
+        }
+    }
+}
+
+// S′ from a single group of pure active power, with K∑p = K∑q = 1: S′ = P = Ps.
+struct TransformerCase {
+    const char* sAfter;
+    const char* limit;
+    const char* transformer;
+    const char* loadRate;
+};
+
+TEST(Totals, TheSmallestTransformerThatCarriesTheLoad) {
+    const TransformerCase cases[] = {
+        {"368.804347826087", "0.85", "500 kVA", "0.737608695652174"},
+        {"425", "0.85", "500 kVA", "0.85"},  // exactly the limit: still carried (0.85 × 500 is 425 in doubles)
+        {"425.000000000001", "0.85", "630 kVA", "0.674603174603176"},
+        {"500", "1", "500 kVA", "1"},
+        {"500.000000000001", "1", "630 kVA", "0.793650793650795"},
+        {"1", "0.85", "30 kVA", "0.0333333333333333"},
+        {"25.5", "0.85", "30 kVA", "0.85"},
+        {"2125", "0.85", "2500 kVA", "0.85"},
+        {"1000", "1.2", "1000 kVA", "1"},  // an overload allowed by a limit above 1
+        // Beyond one 2500 kVA unit: the fewest equal units, then their smallest rating.
+        {"2125.00000000001", "0.85", "2 × 1600 kVA", "0.664062500000003"},
+        {"2500", "0.85", "2 × 1600 kVA", "0.78125"},
+        {"3000", "1", "2 × 1600 kVA", "0.9375"},
+        {"4250", "0.85", "2 × 2500 kVA", "0.85"},
+        {"4250.00000000001", "0.85", "3 × 2000 kVA", "0.708333333333335"},
+        {"5000", "1", "2 × 2500 kVA", "1"},
+        {"5000.00000000001", "1", "3 × 2000 kVA", "0.833333333333335"},
+        {"100000", "0.85", "48 × 2500 kVA", "0.833333333333333"},
+    };
+    for (const TransformerCase& c : cases) {
+        SCOPED_TRACE(c.sAfter);
+        LoadTable table;
+        table.Load({Group("", c.sAfter, "1", "", "0", "380")}, Parameters("380", "1", "1", "0.92", c.limit));
+        ASSERT_EQ(table.Value(Total::SAfter).text, c.sAfter);
+        EXPECT_EQ(table.Value(Total::Transformer), (TotalValue{TotalState::Value, c.transformer}));
+        EXPECT_EQ(table.Value(Total::LoadRate), (TotalValue{TotalState::Value, c.loadRate}));
+    }
+}
+
+TEST(Totals, MoreUnitsThanCanBeCountedIsAFault) {
+    LoadTable table;
+    table.Load({Group("", "1e150", "1", "", "0", "380")}, Parameters("380", "1", "1", "0.92", "1e-10"));
+    EXPECT_EQ(table.Value(Total::SAfter).text, "1E+150");
+    EXPECT_EQ(table.Value(Total::Transformer).state, TotalState::Fault);
+    EXPECT_EQ(table.Value(Total::LoadRate), table.Value(Total::Transformer));
+}
+
+}  // namespace
+}  // namespace tarquel
