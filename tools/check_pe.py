@@ -15,7 +15,7 @@ import pefile
 
 # DLLs that every Windows since 7 ships; anything else would have to travel with the exe.
 WINDOWS_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcrt.dll', 'advapi32.dll',
-                'shell32.dll', 'ole32.dll', 'oleaut32.dll', 'uxtheme.dll', 'imm32.dll'}
+                'shell32.dll', 'ole32.dll', 'oleaut32.dll', 'uxtheme.dll', 'imm32.dll', 'comdlg32.dll'}
 MACHINES = {'i386': pefile.MACHINE_TYPE['IMAGE_FILE_MACHINE_I386'],
             'amd64': pefile.MACHINE_TYPE['IMAGE_FILE_MACHINE_AMD64']}
 CHINESE_PRC = 0x0804

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "calculate_load.h"
 #include "clipboard.h"
@@ -15,6 +16,7 @@
 #include "messages.h"
 #include "number_text.h"
 #include "text.h"
+#include "load_table.h"
 #include "window_sheet.h"
 
 namespace tarquel {
@@ -26,31 +28,12 @@ constexpr const wchar_t* kCaption = L"Lastrion";
 constexpr COLORREF kCaptionColour = RGB(255, 255, 192);
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // the layout is fixed
 constexpr DWORD kExStyle = 0;
-constexpr int kFatalExitCode = 3;
 constexpr int kIconGroup = 1;
 constexpr Field kResults[] = {Field::Pjs, Field::Qjs, Field::Sjs, Field::Ijs};
 // Context menu commands, clear of the control ids and of IDOK/IDCANCEL.
-constexpr UINT kCopyOne = 0x200, kCopyAll = 0x201;
-
-// Ends the program after a failure it cannot recover from. This path may run
-// out of memory itself, so it builds its report in a fixed buffer: the fixed
-// text, then the failure's own description as far as it is plain ASCII.
-[[noreturn]] void ExitAfterFatal(HWND owner, const char* what) noexcept {
-    wchar_t report[320];
-    std::size_t length = 0;
-    for (const wchar_t* c = kFatalMessage; *c; ++c) report[length++] = *c;
-    if (what) {
-        report[length++] = L'\n';
-        report[length++] = L'\n';
-        for (; *what && length + 1 < std::size(report); ++what) {
-            const auto byte = static_cast<unsigned char>(*what);
-            report[length++] = byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
-        }
-    }
-    report[length] = L'\0';
-    MessageBoxW(owner, report, kAppTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    ExitProcess(kFatalExitCode);
-}
+constexpr UINT kCopyOne = 0x200, kCopyAll = 0x201, kAddToTable = 0x202;
+// The window menu's entry for the load table; the system keeps the low four bits of such ids.
+constexpr UINT kOpenTable = 0x0110;
 
 struct ControlClass {
     const wchar_t* name;
@@ -162,6 +145,15 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CONTEXTMENU:
             return OnContextMenu(wParam, lParam);
+        case WM_SYSCOMMAND:
+            return OnSysCommand(wParam, lParam);
+        case WM_DROPFILES:
+            // A load table file dropped on the form opens in the table.
+            table_.OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -191,7 +183,39 @@ bool Form1::OnCreate() {
     }
     const SIZE size = WindowSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The load table is reached through the window menu (Alt+Space), leaving the form as it is.
+    const HMENU system = GetSystemMenu(window_, FALSE);
+    AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(system, MF_STRING, kOpenTable, L"负荷计算表(&T)…");
+    DragAcceptFiles(window_, TRUE);
     return true;
+}
+
+LRESULT Form1::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+    if ((wParam & 0xFFF0) == kOpenTable) {
+        table_.Open(window_);
+        return 0;
+    }
+    return DefWindowProcW(window_, WM_SYSCOMMAND, wParam, lParam);
+}
+
+// Closing Form1 ends the program, and the load table with it.
+void Form1::OnClose() {
+    if (!table_.Close()) return;
+    DestroyWindow(window_);
+}
+
+// The group just calculated, as a new row of the load table: the four inputs
+// exactly as this calculation read them, so the row shows the same results.
+void Form1::AddToTable() {
+    table_.AddGroup(GroupInput::FromForm1(calculated_[0], calculated_[1], calculated_[2], calculated_[3]), window_);
+}
+
+void Form1::OpenInTable(const std::wstring& path) { table_.OpenFile(path, window_); }
+
+bool Form1::PreTranslate(MSG& message) {
+    if (table_.PreTranslate(message)) return true;
+    return IsDialogMessageW(window_, &message) != FALSE;  // Tab, Shift+Tab and Space on the button
 }
 
 // The outer size that gives the client area its size in twips at this DPI.
@@ -312,12 +336,16 @@ LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
         AppendMenuW(menu.get(), MF_STRING | (empty ? MF_GRAYED : 0), kCopyOne, label.c_str());
     }
     AppendMenuW(menu.get(), MF_STRING | (anyResult ? 0 : MF_GRAYED), kCopyAll, L"复制全部");
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.get(), MF_STRING | (calculatedAll_ ? 0 : MF_GRAYED), kAddToTable, L"加入负荷计算表(&A)");
     const UINT command = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                           screen.x, screen.y, 0, window_, nullptr));
     if (command == kCopyOne && result) {
         CopyToClipboard(window_, texts[static_cast<std::size_t>(*result)]);
     } else if (command == kCopyAll) {
         CopyToClipboard(window_, AsSpreadsheetRows(texts));
+    } else if (command == kAddToTable) {
+        AddToTable();
     }
     return 0;
 }
@@ -449,6 +477,7 @@ void Form1::Calculate() {
             return;
         }
         calculated_ = inputs;
+        calculatedAll_ = true;
         ResultsChanged();
     } catch (const CalculationError& error) {
         // The failing step's result and every later one are emptied, so that no
@@ -459,6 +488,7 @@ void Form1::Calculate() {
             if (clearing) sheet.Write(result, "");
         }
         calculated_ = inputs;
+        calculatedAll_ = false;
         ResultsChanged();
         MessageBoxW(window_, ToUtf16(DescribeError(error)).c_str(), kAppTitle, MB_OK | MB_ICONERROR);
         FocusBox(Box(InputsBehind(error).front()));

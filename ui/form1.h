@@ -10,18 +10,26 @@
 #include "controls.h"
 #include "handles.h"
 #include "load_sheet.h"
+#include "table_window.h"
 
 namespace tarquel {
 
 class Form1 {
 public:
-    explicit Form1(HINSTANCE instance) : instance_(instance) {}
+    explicit Form1(HINSTANCE instance) : instance_(instance), table_(instance) {}
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
     // Creates and shows the window with the focus in the Kx box.
     // Returns null if the window could not be created.
     HWND Create(int show);
+
+    // Keyboard navigation and command keys of Form1 and the load table, before
+    // a message is dispatched. True if the message was used.
+    bool PreTranslate(MSG& message);
+
+    // Opens a load table file in the table window, beside the form.
+    void OpenInTable(const std::wstring& path);
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -37,6 +45,9 @@ private:
     LRESULT OnNotify(const NMHDR& header);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void OnFirstMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+    void OnClose();
+    void AddToTable();
 
     void Calculate();
     void ResultsChanged();
@@ -63,6 +74,8 @@ private:
     // The four inputs (Kx, Ps, Un, Tanφ) as the calculation that wrote the results read them.
     using Inputs = std::array<std::string, 4>;
     Inputs calculated_;
+    bool calculatedAll_ = false;  // the last calculation wrote all four results
+    TableWindow table_;  // the building's load table, opened from here
     UniqueFont font_;
     UniqueIcon bigIcon_, smallIcon_;  // the application icon at this DPI's sizes
     HWND lastFocus_ = nullptr;  // the control to give the focus back to on reactivation

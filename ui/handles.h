@@ -22,6 +22,7 @@ public:
     ~UniqueHandle() { reset(); }
 
     Handle get() const { return handle_; }
+    Handle release() { return std::exchange(handle_, nullptr); }
     explicit operator bool() const { return handle_ != nullptr; }
     void reset(Handle handle = nullptr) {
         if (handle_) Release(handle_);
@@ -33,10 +34,12 @@ private:
 };
 
 inline void ReleaseGdiFont(HFONT font) { DeleteObject(font); }
+inline void ReleaseBrush(HBRUSH brush) { DeleteObject(brush); }
 inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
 inline void ReleaseMenu(HMENU menu) { DestroyMenu(menu); }
 
 using UniqueFont = UniqueHandle<HFONT, ReleaseGdiFont>;
+using UniqueBrush = UniqueHandle<HBRUSH, ReleaseBrush>;
 using UniqueIcon = UniqueHandle<HICON, ReleaseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, ReleaseMenu>;
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <float.h>
+#include <shellapi.h>
 
 #include "form1.h"
 
@@ -26,9 +27,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const HWND window = form.Create(show);
     if (!window) return 1;
 
+    // A file handed over at start (dragged onto Tarquel.exe, 打开方式) opens in
+    // the load table beside the form; without one the program starts as ever.
+    int count = 0;
+    if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        if (count > 1) form.OpenInTable(arguments[1]);
+        LocalFree(arguments);
+    }
+
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window, &message)) {  // Tab, Shift+Tab and Space on the button
+        if (!form.PreTranslate(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <iterator>
+
 namespace tarquel {
 
 std::wstring ToUtf16(std::string_view utf8) {
@@ -28,6 +30,12 @@ std::wstring WindowText(HWND hwnd) {
         text.resize(static_cast<std::size_t>(copied));
     }
     return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
 }
 
 }  // namespace tarquel

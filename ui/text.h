@@ -14,4 +14,7 @@ std::string ToUtf8(std::wstring_view utf16);
 // The whole text of a window or control.
 std::wstring WindowText(HWND window);
 
+// The name of a window's class ("Edit", "SysListView32").
+std::wstring ClassOf(HWND window);
+
 }  // namespace tarquel

@@ -1,9 +1,11 @@
 #include "program.h"
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <thread>
 
-#include "dpi_hook.h"
+#include "test_hook.h"
 #include "expected_form.h"
 
 namespace driver {
@@ -70,8 +72,9 @@ std::wstring WindowsPath(std::wstring path) {
     return path;
 }
 
-Program::Program(const std::wstring& exe) {
+Program::Program(const std::wstring& exe, const std::wstring& argument) {
     std::wstring commandLine = L"\"" + WindowsPath(exe) + L"\"";
+    if (!argument.empty()) commandLine += L" \"" + WindowsPath(argument) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -139,8 +142,50 @@ std::vector<std::wstring> Program::Inputs() const {
 void Program::Click(const std::wstring& name) const { PostMessageW((*this)[name], BM_CLICK, 0, 0); }
 
 void Program::BringToFront() const {
-    SetForegroundWindow(form_);
-    WaitUntil([&] { return GetForegroundWindow() == form_; }, 2s);
+    // Keys go to whichever of the program's windows is in front; the form unless another is.
+    const HWND front = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(front, &owner);
+    if (owner == processId_) return;
+    BringToFront(form_);
+}
+
+void Program::BringToFront(HWND window) const {
+    SetForegroundWindow(window);
+    WaitUntil([&] { return GetForegroundWindow() == window; }, 2s);
+}
+
+void Program::Chord(std::initializer_list<WORD> held, WORD key) const {
+    if (!PopupOfClass(L"#32768")) BringToFront();
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (const WORD modifier : held) add(modifier, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it) add(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Settle();
+}
+
+Program::Remote::Remote(HANDLE process, std::size_t size)
+    : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+
+Program::Remote::~Remote() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+}
+
+bool Program::Remote::Write(const void* data, std::size_t size, std::size_t offset) const {
+    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr) != FALSE;
+}
+
+bool Program::Remote::Read(void* data, std::size_t size, std::size_t offset) const {
+    return ReadProcessMemory(process_, static_cast<const char*>(address_) + offset, data, size, nullptr) != FALSE;
 }
 
 namespace {
@@ -231,8 +276,70 @@ void Program::Settle() const {
     SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
 }
 
+namespace {
+
+// The file dialogs' name box: the edit of combo box cmb13, or the older edt1.
+constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+
+HWND FileNameBox(HWND dialog) {
+    if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) {
+        if (const HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+        return combo;
+    }
+    return GetDlgItem(dialog, kFileNameEdit);
+}
+
+struct DialogSearch {
+    DWORD processId;
+    bool fileDialog;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+    auto& s = *reinterpret_cast<DialogSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s.processId || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+    if ((FileNameBox(window) != nullptr) != s.fileDialog) return TRUE;
+    s.found = window;
+    return FALSE;
+}
+
+HWND FindDialog(DWORD processId, bool fileDialog) {
+    DialogSearch search{processId, fileDialog, nullptr};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+HWND Program::WaitForFileDialog() const {
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindDialog(processId_, true)) != nullptr; });
+    return dialog;
+}
+
+void Program::ChooseFile(HWND dialog, const std::wstring& path) const {
+    const std::wstring windowsPath = WindowsPath(path);
+    SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(windowsPath.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    WaitUntil([&] { return !IsWindow(dialog); });
+    Settle();
+}
+
+void Program::Answer(const MessageBoxSeen& box, const std::wstring& button) const {
+    for (HWND child = GetWindow(box.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && TextOf(child).find(button) == 0) {
+            PostMessageW(child, BM_CLICK, 0, 0);
+            break;
+        }
+    }
+    WaitUntil([&] { return !IsWindow(box.window); });
+    Settle();
+}
+
 std::optional<MessageBoxSeen> Program::MessageBoxNow() const {
-    const HWND box = FindTopLevel(processId_, L"#32770", nullptr);
+    const HWND box = FindDialog(processId_, false);
     if (!box) return std::nullopt;
     MessageBoxSeen seen;
     seen.window = box;
@@ -295,28 +402,43 @@ void SetClipboardText(const std::wstring& text) {
     CloseClipboard();
 }
 
-std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
+// Runs `post` with the test hook in the program's thread, for as long as `done` takes.
+bool Program::WithHook(const std::function<void()>& post, const std::function<bool()>& done) const {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring hookPath = path;
-    hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"dpi_hook.dll";
+    hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"test_hook.dll";
     const HMODULE module = LoadLibraryW(hookPath.c_str());
-    if (!module) return std::nullopt;
-    const auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DpiChangeHook")));
+    if (!module) return false;
+    const auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "TestHook")));
     const HHOOK hook = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module, threadId_) : nullptr;
-    std::optional<SIZE> answer;
+    bool finished = false;
     if (hook) {
-        RemovePropW(window, kScaledSizeProperty);
-        PostMessageW(window, RegisterWindowMessageW(kChangeDpiMessage), dpi, old);
-        if (WaitUntil([&] { return GetPropW(window, kScaledSizeProperty) != nullptr; }, 5s)) {
-            const auto packed = reinterpret_cast<INT_PTR>(GetPropW(window, kScaledSizeProperty));
-            if (packed != -1) answer = SIZE{LOWORD(packed), HIWORD(packed)};
-        }
+        post();
+        finished = WaitUntil(done, 5s);
         Settle();
         UnhookWindowsHookEx(hook);
     }
     FreeLibrary(module);
+    return finished;
+}
+
+std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
+    RemovePropW(window, kScaledSizeProperty);
+    std::optional<SIZE> answer;
+    WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kChangeDpiMessage), dpi, old); },
+             [&] { return GetPropW(window, kScaledSizeProperty) != nullptr; });
+    const auto packed = reinterpret_cast<INT_PTR>(GetPropW(window, kScaledSizeProperty));
+    if (packed != 0 && packed != -1) answer = SIZE{LOWORD(packed), HIWORD(packed)};
     return answer;
+}
+
+bool Program::DropFile(HWND window, const std::wstring& path) const {
+    const ATOM atom = GlobalAddAtomW(WindowsPath(path).c_str());
+    if (!atom) return false;
+    // The hook deletes the atom once it has read it.
+    return WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kDropFileMessage), atom, 0); },
+                    [&] { wchar_t name[4]; return GlobalGetAtomNameW(atom, name, 4) == 0; });
 }
 
 bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }

@@ -38,7 +38,7 @@ void SetClipboardText(const std::wstring& text);
 class Program {
 public:
     // Starts the program and waits until its window is shown with the focus in a control.
-    explicit Program(const std::wstring& exe);
+    explicit Program(const std::wstring& exe, const std::wstring& argument = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -59,24 +59,54 @@ public:
     void RightClickWithMouse(POINT screen) const;
     void MoveMouse(POINT screen) const;
     void Press(WORD key, bool shift = false) const;  // a real key press through the program's queue
+    void Chord(std::initializer_list<WORD> held, WORD key) const;  // e.g. {VK_CONTROL, VK_SHIFT}, 'C'
+    void BringToFront(HWND window) const;
     void Type(const std::wstring& text) const;
 
     HWND Focus() const;
     // Waits for the program to have handled everything sent to it so far.
     void Settle() const;
 
+    // The common file dialog (打开 or 另存为), once shown; fills in a path and presses its OK button.
+    HWND WaitForFileDialog() const;
+    void ChooseFile(HWND dialog, const std::wstring& path) const;
+
     std::optional<MessageBoxSeen> WaitForMessageBox(std::chrono::milliseconds patience = kPatience) const;
     std::optional<MessageBoxSeen> MessageBoxNow() const;
     void Dismiss(const MessageBoxSeen& box) const;  // presses its one button
+    void Answer(const MessageBoxSeen& box, const std::wstring& button) const;  // presses the button so labelled
 
     // A visible window of the program's with this class: "tooltips_class32", "#32768" (a menu).
     HWND PopupOfClass(const wchar_t* windowClass) const;
+    // A visible top-level window of the program's with this class, whatever its title.
+    HWND TopLevelOfClass(const wchar_t* windowClass) const { return PopupOfClass(windowClass); }
+
+    // Memory in the program's process, for messages whose answer goes through a
+    // pointer (a list view's item texts): Windows carries no such pointer across.
+    class Remote {
+    public:
+        Remote(HANDLE process, std::size_t size);
+        ~Remote();
+        Remote(const Remote&) = delete;
+        Remote& operator=(const Remote&) = delete;
+        void* address() const { return address_; }
+        bool Write(const void* data, std::size_t size, std::size_t offset = 0) const;
+        bool Read(void* data, std::size_t size, std::size_t offset = 0) const;
+
+    private:
+        HANDLE process_;
+        void* address_;
+    };
+    HANDLE process() const { return process_; }
 
     // Moves a window of the program to another DPI as Windows does for a move to
     // another monitor (through a hook loaded into the program). Returns what the
     // window answered to WM_GETDPISCALEDSIZE, or nothing if it did not answer or
     // the hook could not be loaded (a program of the other bitness).
     std::optional<SIZE> ChangeDpi(HWND window, UINT dpi, UINT old) const;
+    // Drops a file on a window of the program, as the shell does. False if the
+    // hook could not be loaded.
+    bool DropFile(HWND window, const std::wstring& path) const;
 
     bool Running() const;
     DWORD WaitForExit(std::chrono::milliseconds patience = kPatience) const;
@@ -86,6 +116,7 @@ public:
 
 private:
     void BringToFront() const;
+    bool WithHook(const std::function<void()>& post, const std::function<bool()>& done) const;
 
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;

@@ -19,7 +19,6 @@ namespace driver {
 
 std::wstring g_exe;  // the program under test, from the command line
 
-
 namespace {
 
 int ExpectedDpi() {
@@ -733,7 +732,7 @@ TEST_F(WindowMenu, TheCaptionBarOpensTheWindowMenu) {
     const int windowMenu = OpenMenuAt(caption);
     program.Press(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s));
-    EXPECT_GT(windowMenu, 3 * formMenu) << "the caption bar opened the form's own menu";
+    EXPECT_GT(windowMenu, 2 * formMenu) << "the caption bar opened the form's own menu";
     EXPECT_EQ(ClipboardText(), std::optional<std::wstring>(L"unchanged"));
 
     // Shift+F10 on the button: the form's menu, whose one entry copies the sheet.

@@ -1,4 +1,4 @@
-// What the driver and the DPI hook it loads into the program agree on.
+// What the driver and the hook it loads into the program agree on.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,8 @@ namespace driver {
 inline constexpr const wchar_t* kChangeDpiMessage = L"Tarquel.test.ChangeDpi";
 // Left on the window: MAKELONG(width, height) that WM_GETDPISCALEDSIZE answered, or -1 if unanswered.
 inline constexpr const wchar_t* kScaledSizeProperty = L"Tarquel.test.ScaledSize";
+// Posted to a window of the program: wParam a global atom naming the file to drop on it.
+inline constexpr const wchar_t* kDropFileMessage = L"Tarquel.test.DropFile";
 
 inline constexpr UINT kDpiChanged = 0x02E0;        // WM_DPICHANGED
 inline constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE

@@ -1,0 +1,261 @@
+// The load table's files, as a designer uses them: saved and opened through the
+// standard dialogs, the question before unsaved changes go, a save that fails,
+// a file dropped on a window or handed over at start, a file from a
+// spreadsheet on Chinese Windows (code page 936).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "table_view.h"
+
+namespace driver {
+
+extern std::wstring g_exe;
+
+namespace {
+
+using Texts = std::vector<std::wstring>;
+
+const std::wstring kThreeGroups =
+    L"照明\t120\t0.8\t0.9\t\t380\r\n"
+    L"空调, 二层\t300\t0.75\t\t0.75\t380\r\n"
+    L"水泵 \"1号\"\t80\t0.7\t\t1.02\t380\r\n";
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string Encoded(const std::wstring& text, UINT codePage) {
+    const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+class TableFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.form());
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        folder = std::wstring(temp) + L"tarquel-files-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(GetTickCount());
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    void TearDown() override {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring path = folder + L"\\" + found.cFileName;
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(folder.c_str());
+    }
+
+    TableView OpenTable() {
+        program.ClickWithMouse(program[L"Text4"]);
+        program.Chord({VK_MENU}, VK_SPACE);
+        WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
+        program.Press('T');
+        TableView view(program);
+        WaitUntil([&] { return view && program.Focus() == view.grid(); }, 5s);
+        return view;
+    }
+
+    void Paste(const TableView& view, const std::wstring& text) {
+        SetClipboardText(text);
+        program.BringToFront(view.window());
+        program.Chord({VK_CONTROL}, 'V');
+    }
+
+    // The table and its totals as Ctrl+Shift+C copies them.
+    std::wstring CopyAll(const TableView& view) {
+        SetClipboardText(L"unchanged");
+        program.BringToFront(view.window());
+        program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
+        return ClipboardText().value_or(L"");
+    }
+
+    void SaveAs(const TableView& view, const std::wstring& path) {
+        program.BringToFront(view.window());
+        program.Chord({VK_CONTROL, VK_SHIFT}, 'S');
+        const HWND dialog = program.WaitForFileDialog();
+        ASSERT_TRUE(dialog) << "no save dialog";
+        program.ChooseFile(dialog, path);
+    }
+
+    Program program{g_exe};
+    std::wstring folder;
+};
+
+TEST_F(TableFiles, SavedTableOpensAgainAsItWas) {
+    const TableView view = OpenTable();
+    ASSERT_TRUE(view);
+    Paste(view, kThreeGroups);
+    EXPECT_EQ(TextOf(view.window()), L"*未命名 - 负荷计算表") << "unsaved changes are marked";
+    const std::wstring before = CopyAll(view);
+
+    const std::wstring path = folder + L"\\一号楼.csv";
+    SaveAs(view, path);
+    EXPECT_EQ(TextOf(view.window()), L"一号楼.csv - 负荷计算表");
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 with a byte-order mark, as Excel opens it";
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\"空调, 二层\""), std::string::npos) << "a name with a comma is quoted";
+
+    // 新建 with no unsaved changes asks nothing and empties the table.
+    program.Chord({VK_CONTROL}, 'N');
+    EXPECT_FALSE(program.MessageBoxNow());
+    EXPECT_EQ(view.ItemCount(), 1);
+
+    program.Chord({VK_CONTROL}, 'O');
+    const HWND dialog = program.WaitForFileDialog();
+    ASSERT_TRUE(dialog) << "no open dialog";
+    program.ChooseFile(dialog, path);
+    EXPECT_EQ(view.ItemCount(), 4);
+    EXPECT_EQ(TextOf(view.window()), L"一号楼.csv - 负荷计算表");
+    EXPECT_EQ(CopyAll(view), before) << "the same groups, parameters and totals";
+}
+
+// Closing with unsaved changes asks; 取消 keeps the window, 否 lets the changes go.
+TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
+    const TableView view = OpenTable();
+    ASSERT_TRUE(view);
+    Paste(view, kThreeGroups);
+    const std::wstring path = folder + L"\\二号楼.csv";
+    SaveAs(view, path);
+    const std::string saved = ReadBytes(path);
+    program.Type(L"改");  // over the current cell
+    program.Press(VK_RETURN);
+    EXPECT_EQ(TextOf(view.window()), L"*二号楼.csv - 负荷计算表");
+
+    PostMessageW(view.window(), WM_CLOSE, 0, 0);
+    auto box = program.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, L"是否保存对 二号楼.csv 的修改?");
+    EXPECT_EQ(box->title, L"Tarquel");
+    ASSERT_EQ(box->buttons.size(), 3u);
+    program.Answer(*box, L"取消");
+    EXPECT_TRUE(IsWindow(view.window())) << "取消 must keep the table open";
+    EXPECT_EQ(view.ItemCount(), 4);
+
+    // Closing Form1 asks too, and 取消 keeps the program running.
+    PostMessageW(program.form(), WM_CLOSE, 0, 0);
+    box = program.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    program.Answer(*box, L"取消");
+    EXPECT_TRUE(program.Running());
+
+    PostMessageW(view.window(), WM_CLOSE, 0, 0);
+    box = program.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    program.Answer(*box, L"否");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(view.window()); }));
+    EXPECT_EQ(ReadBytes(path), saved) << "否 leaves the file as it was";
+    EXPECT_TRUE(program.Running()) << "closing the table leaves Form1";
+}
+
+// A save that cannot be done says why and leaves the old file and the unsaved mark.
+TEST_F(TableFiles, AFailedSaveLeavesTheOldFileUntouched) {
+    const TableView view = OpenTable();
+    ASSERT_TRUE(view);
+    Paste(view, kThreeGroups);
+    const std::wstring path = folder + L"\\三号楼.csv";
+    SaveAs(view, path);
+    const std::string saved = ReadBytes(path);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    Paste(view, L"新增\t50\t0.5\t0.8\t\t380\r\n");
+
+    program.Chord({VK_CONTROL}, 'S');
+    const auto box = program.WaitForMessageBox();
+    ASSERT_TRUE(box) << "a failed save must say so";
+    EXPECT_NE(box->text.find(L"无法保存"), std::wstring::npos) << testing::PrintToString(box->text);
+    EXPECT_NE(box->text.find(L"只读"), std::wstring::npos) << testing::PrintToString(box->text);
+    EXPECT_TRUE(box->hasIcon);
+    program.Dismiss(*box);
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(TextOf(view.window()), L"*三号楼.csv - 负荷计算表") << "the table is still unsaved";
+    // No leftover of the attempt beside the file.
+    int files = 0;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    do { files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1; } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1);
+}
+
+// A file from Excel on Chinese Windows (code page 936, CRLF), dropped on Form1.
+TEST_F(TableFiles, ADroppedSpreadsheetFileOpensInTheTable) {
+    const std::wstring path = folder + L"\\excel.csv";
+    WriteBytes(path, Encoded(L"序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A)\r\n"
+                             L"1,照明,120,0.8,0.9,,380,,,,\r\n"
+                             L"2,空调,300,0.75,,0.75,380,,,,\r\n",
+                             936));
+    ASSERT_TRUE(program.DropFile(program.form(), path)) << "the test hook could not be loaded";
+    const TableView view(program);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 3; }));
+    EXPECT_EQ(view.Cell(0, 1), L"照明");
+    EXPECT_EQ(view.Cell(1, 1), L"空调");
+    EXPECT_EQ(view.Cell(1, 7), L"225.00");
+    EXPECT_EQ(TextOf(view.window()), L"excel.csv - 负荷计算表");
+}
+
+// Handed over at start (dragged onto Tarquel.exe): Form1 as ever, the file in the table.
+TEST_F(TableFiles, AFileGivenAtStartOpensBesideForm1) {
+    const std::wstring path = folder + L"\\start.csv";
+    WriteBytes(path, "\xEF\xBB\xBF" + Encoded(L"用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V)\r\n照明,120,0.8,0.9,,380\r\n", CP_UTF8));
+    Program started(g_exe, path);
+    ASSERT_TRUE(started.form());
+    EXPECT_EQ(started.Inputs(), Texts(4));
+    const TableView view(started);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 2; }));
+    EXPECT_EQ(view.Cell(0, 7), L"96.00");
+}
+
+// A file that is no load table is refused with where and why; the table stays.
+TEST_F(TableFiles, AnUnreadableFileIsReportedAndChangesNothing) {
+    const TableView view = OpenTable();
+    ASSERT_TRUE(view);
+    Paste(view, kThreeGroups);
+    const std::wstring before = CopyAll(view);
+    const std::wstring path = folder + L"\\broken.csv";
+    WriteBytes(path, "\xEF\xBB\xBF\xE7\x94\xA8\xE7\x94\xB5\xE8\xAE\xBE\xE5\xA4\x87\xE7\xBB\x84,Ps (kW)\r\n\"unterminated,1\r\n");
+    ASSERT_TRUE(program.DropFile(view.window(), path));
+    const auto box = program.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text.find(L"是否保存"), std::wstring::npos) << "a file that cannot be read asks nothing first";
+    EXPECT_NE(box->text.find(L"无法打开"), std::wstring::npos) << testing::PrintToString(box->text);
+    EXPECT_NE(box->text.find(L"第 2 行"), std::wstring::npos) << testing::PrintToString(box->text);
+    program.Dismiss(*box);
+    EXPECT_EQ(CopyAll(view), before);
+}
+
+}  // namespace
+}  // namespace driver

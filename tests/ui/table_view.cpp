@@ -1,0 +1,105 @@
+#include "table_view.h"
+
+namespace driver {
+
+TableView::TableView(const Program& program) : program_(program) {
+    WaitUntil([&] { return (window_ = program.TopLevelOfClass(L"TarquelLoadTable")) != nullptr; }, 5s);
+    if (window_) grid_ = FindWindowExW(window_, nullptr, WC_LISTVIEWW, nullptr);
+}
+
+int TableView::ItemCount() const { return static_cast<int>(SendMessageW(grid_, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring TableView::Cell(int row, int column) const {
+    constexpr std::size_t kChars = 512;
+    Program::Remote memory(program_.process(), sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = kChars;
+    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory.address()) + sizeof item);
+    memory.Write(&item, sizeof item);
+    const auto length = SendMessageW(grid_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(memory.address()));
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof item);
+    return text;
+}
+
+std::vector<std::wstring> TableView::Row(int row) const {
+    std::vector<std::wstring> cells;
+    for (int column = 0; column < 11; ++column) cells.push_back(Cell(row, column));
+    return cells;
+}
+
+int TableView::FocusedRow() const {
+    return static_cast<int>(SendMessageW(grid_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+std::vector<int> TableView::SelectedRows() const {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageW(grid_, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                             LVNI_SELECTED))) >= 0;) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+RECT TableView::CellOnScreen(int row, int column) const {
+    Program::Remote memory(program_.process(), sizeof(RECT));
+    RECT rect{column == 0 ? LVIR_LABEL : LVIR_BOUNDS, column, 0, 0};
+    memory.Write(&rect, sizeof rect);
+    SendMessageW(grid_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory.address()));
+    memory.Read(&rect, sizeof rect);
+    MapWindowPoints(grid_, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND TableView::TotalBox(const std::wstring& caption) const {
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0 && TextOf(child) == caption) {
+            return GetWindow(child, GW_HWNDNEXT);
+        }
+    }
+    return nullptr;
+}
+
+std::wstring TableView::Total(const std::wstring& caption) const {
+    const HWND box = TotalBox(caption);
+    return box ? TextOf(box) : L"(no box " + caption + L")";
+}
+
+std::wstring TableView::Status(int part) const {
+    const HWND status = FindWindowExW(window_, nullptr, STATUSCLASSNAMEW, nullptr);
+    constexpr std::size_t kChars = 1024;
+    Program::Remote memory(program_.process(), kChars * sizeof(wchar_t));
+    const auto answer = SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0);
+    const std::size_t length = std::min<std::size_t>(LOWORD(answer), kChars - 1);
+    SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(memory.address()));
+    std::wstring text(length, L'\0');
+    memory.Read(text.data(), length * sizeof(wchar_t));
+    return text;
+}
+
+std::vector<std::vector<std::wstring>> SplitRows(const std::wstring& text) {
+    std::vector<std::vector<std::wstring>> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L"\r\n", start);
+        if (end == std::wstring::npos) end = text.size();
+        std::vector<std::wstring> cells;
+        std::size_t cell = start;
+        for (;;) {
+            const std::size_t tab = text.find(L'\t', cell);
+            if (tab == std::wstring::npos || tab >= end) {
+                cells.push_back(text.substr(cell, end - cell));
+                break;
+            }
+            cells.push_back(text.substr(cell, tab - cell));
+            cell = tab + 1;
+        }
+        rows.push_back(cells);
+        start = end + 2;
+    }
+    return rows;
+}
+
+}  // namespace driver

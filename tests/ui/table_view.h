@@ -1,0 +1,46 @@
+// The load table's window as the driver reads it: the grid's cells through the
+// list view's own messages (answered in the program's memory), the totals' boxes
+// by their captions, the status bar's parts.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace driver {
+
+class TableView {
+public:
+    // The program's table window, once it is shown (null window otherwise).
+    explicit TableView(const Program& program);
+
+    HWND window() const { return window_; }
+    HWND grid() const { return grid_; }
+    explicit operator bool() const { return window_ && grid_; }
+
+    int ItemCount() const;  // rows and the empty last one
+    std::wstring Cell(int row, int column) const;  // as shown
+    std::vector<std::wstring> Row(int row) const;
+    int FocusedRow() const;
+    std::vector<int> SelectedRows() const;
+    RECT CellOnScreen(int row, int column) const;
+
+    // The box beside a caption of the totals ("有功同时系数 K∑p"), and its text.
+    HWND TotalBox(const std::wstring& caption) const;
+    std::wstring Total(const std::wstring& caption) const;
+    std::wstring Status(int part) const;
+
+private:
+    const Program& program_;
+    HWND window_ = nullptr;
+    HWND grid_ = nullptr;
+};
+
+// The rows of tab-separated text (without line ends), each split at the tabs.
+std::vector<std::vector<std::wstring>> SplitRows(const std::wstring& text);
+
+}  // namespace driver

@@ -1,0 +1,445 @@
+#include "cell_grid.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <commctrl.h>
+
+#include "text.h"
+
+namespace tarquel {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr COLORREF kFaultyBack = RGB(255, 214, 214), kFaultyText = RGB(160, 0, 0);
+constexpr COLORREF kDerivedText = RGB(110, 110, 110);
+constexpr COLORREF kSelectedBack = RGB(204, 228, 247);
+
+std::size_t ItemAt(int index) { return index < 0 ? 0 : static_cast<std::size_t>(index); }
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const GridColumn> columns)
+    : source_(source), columns_(columns) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (!list_) return;
+    ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = columns_[i].numeric && i > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;  // the first column is always left
+        column.cx = columns_[i].width;
+        column.pszText = const_cast<wchar_t*>(columns_[i].title);
+        column.iSubItem = static_cast<int>(i);
+        ListView_InsertColumn(list_, static_cast<int>(i), &column);
+    }
+    SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+
+    // The whole text of a cell that shows it rounded or cut off, under the mouse.
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list_, nullptr, instance,
+                            nullptr);
+    if (tips_) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = parent;
+        tool.uId = reinterpret_cast<UINT_PTR>(list_);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    Refresh();
+    SetCurrent(0, 1);
+}
+
+CellGrid::~CellGrid() {
+    if (list_) RemoveWindowSubclass(list_, ListProcedure, kSubclassId);
+}
+
+void CellGrid::SetFont(HFONT font, UINT dpi) {
+    font_ = font;
+    dpi_ = dpi;
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (editor_) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        ListView_SetColumnWidth(list_, static_cast<int>(i), MulDiv(columns_[i].width, static_cast<int>(dpi), 96));
+    }
+}
+
+void CellGrid::Refresh() {
+    ListView_SetItemCountEx(list_, static_cast<int>(ItemCount()), LVSICF_NOSCROLL);
+    if (CurrentRow() >= ItemCount()) SetCurrent(ItemCount() - 1, column_);
+    InvalidateRect(list_, nullptr, FALSE);
+    source_.CurrentCellChanged();
+}
+
+std::size_t CellGrid::CurrentRow() const {
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    return focused < 0 ? 0 : static_cast<std::size_t>(focused);
+}
+
+void CellGrid::NoteCurrentRow() {
+    const std::size_t row = CurrentRow();
+    if (row == notedRow_) return;
+    notedRow_ = row;
+    InvalidateRect(list_, nullptr, FALSE);
+    source_.CurrentCellChanged();
+}
+
+void CellGrid::SetCurrent(std::size_t row, int column, bool extend) {
+    row = std::min(row, ItemCount() - 1);
+    column_ = std::clamp(column, 0, static_cast<int>(columns_.size()) - 1);
+    const int item = static_cast<int>(row);
+    if (!extend) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list_, item, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    ListView_SetSelectionMark(list_, item);
+    ListView_EnsureVisible(list_, item, FALSE);
+    // Bring the column into view as well: the list scrolls only by rows by itself.
+    RECT cell = CellRect(row, column_), client{};
+    GetClientRect(list_, &client);
+    if (cell.right > client.right) ListView_Scroll(list_, cell.right - client.right, 0);
+    else if (cell.left < 0) ListView_Scroll(list_, cell.left, 0);
+    InvalidateRect(list_, nullptr, FALSE);
+    notedRow_ = CurrentRow();
+    source_.CurrentCellChanged();
+}
+
+RowSpan CellGrid::SelectedRows() const {
+    const std::size_t rows = source_.RowCount();
+    int first = ListView_GetNextItem(list_, -1, LVNI_SELECTED), last = first;
+    for (int next = first; next >= 0; next = ListView_GetNextItem(list_, next, LVNI_SELECTED)) last = next;
+    if (first < 0) first = last = static_cast<int>(CurrentRow());
+    const std::size_t begin = std::min(ItemAt(first), rows);
+    const std::size_t end = std::min(ItemAt(last) + 1, rows);
+    return {begin, end > begin ? end - begin : 0};
+}
+
+void CellGrid::SelectRows(RowSpan rows) {
+    if (rows.count == 0) return;
+    SetCurrent(rows.first, column_);
+    for (std::size_t i = rows.first + 1; i < rows.first + rows.count && i < ItemCount(); ++i) {
+        ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    }
+}
+
+RECT CellGrid::CellRect(std::size_t row, int column) const {
+    RECT rect{};
+    ListView_GetSubItemRect(list_, static_cast<int>(row), column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS, &rect);
+    return rect;
+}
+
+void CellGrid::Move(int rows, int columns) {
+    const auto current = static_cast<long long>(CurrentRow());
+    const long long row = std::clamp<long long>(current + rows, 0, static_cast<long long>(ItemCount()) - 1);
+    SetCurrent(static_cast<std::size_t>(row), column_ + columns);
+}
+
+void CellGrid::MoveAcross(int step) {
+    const int last = static_cast<int>(columns_.size()) - 1;
+    int column = column_ + step;
+    std::size_t row = CurrentRow();
+    if (column > last && row + 1 < ItemCount()) {
+        column = 1;
+        ++row;
+    } else if (column < 1 && row > 0) {
+        column = last;
+        --row;
+    }
+    SetCurrent(row, std::clamp(column, 1, last));
+}
+
+void CellGrid::BeginEdit(const std::wstring* typed) {
+    if (editor_ || !source_.Editable(column_)) return;
+    editRow_ = CurrentRow();
+    editColumn_ = column_;
+    ListView_EnsureVisible(list_, static_cast<int>(editRow_), FALSE);
+    const RECT cell = CellRect(editRow_, editColumn_);
+    const DWORD align = columns_[static_cast<std::size_t>(editColumn_)].numeric ? ES_RIGHT : ES_LEFT;
+    editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | align,
+                              cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, list_, nullptr,
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list_, GWLP_HINSTANCE)), nullptr);
+    if (!editor_) return;
+    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetWindowSubclass(editor_, EditorProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (typed) {
+        SetWindowTextW(editor_, typed->c_str());
+        SendMessageW(editor_, EM_SETSEL, typed->size(), typed->size());
+    } else {
+        SetWindowTextW(editor_, source_.FullText(editRow_, editColumn_).c_str());
+        SendMessageW(editor_, EM_SETSEL, 0, -1);
+    }
+    SetFocus(editor_);
+}
+
+void CellGrid::CommitEdit() { EndEdit(true); }
+void CellGrid::CancelEdit() { EndEdit(false); }
+
+void CellGrid::EndEdit(bool keep) {
+    if (!editor_ || ending_) return;
+    ending_ = true;
+    const HWND editor = editor_;
+    const std::wstring text = WindowText(editor);
+    const bool hadFocus = GetFocus() == editor;
+    editor_ = nullptr;
+    RemoveWindowSubclass(editor, EditorProcedure, kSubclassId);
+    if (hadFocus) SetFocus(list_);
+    DestroyWindow(editor);
+    ending_ = false;
+    if (keep) source_.CellEdited(editRow_, editColumn_, text);
+}
+
+bool CellGrid::OnNotify(const NMHDR& header, LRESULT& result) {
+    if (tips_ && header.hwndFrom == tips_ && header.code == TTN_GETDISPINFOW) {
+        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        info.lpszText = tipText_.data();
+        result = 0;
+        return true;
+    }
+    if (header.hwndFrom != list_) return false;
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            auto& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
+            if (item.mask & LVIF_TEXT && item.cchTextMax > 0) {
+                const std::wstring text = source_.DisplayText(ItemAt(item.iItem), item.iSubItem);
+                const std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+                std::copy_n(text.data(), n, item.pszText);
+                item.pszText[n] = L'\0';
+            }
+            result = 0;
+            return true;
+        }
+        case NM_CUSTOMDRAW:
+            result = OnCustomDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+            return true;
+        case NM_CLICK:
+        case NM_DBLCLK:
+        case NM_RCLICK: {
+            // The list selects the row itself; the column is ours to find.
+            const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+            LVHITTESTINFO hit{};
+            hit.pt = click.ptAction;
+            if (ListView_SubItemHitTest(list_, &hit) >= 0 && hit.iSubItem >= 0) {
+                column_ = hit.iSubItem;
+                InvalidateRect(list_, nullptr, FALSE);
+                source_.CurrentCellChanged();
+                if (header.code == NM_DBLCLK) BeginEdit();
+            }
+            result = 0;
+            return true;
+        }
+        case LVN_ITEMCHANGED:
+            NoteCurrentRow();
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Colours per cell: faults in red whether selected or not, derived values grey,
+// and the selection drawn by us so that those marks stay visible on it. The
+// current cell gets a frame.
+LRESULT CellGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            const bool selected = ListView_GetItemState(list_, static_cast<int>(row), LVIS_SELECTED) != 0;
+            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+            draw.clrTextBk = selected ? kSelectedBack : GetSysColor(COLOR_WINDOW);
+            if (row < source_.RowCount()) {
+                switch (source_.Look(row, draw.iSubItem)) {
+                    case CellLook::Faulty:
+                        draw.clrText = kFaultyText;
+                        draw.clrTextBk = kFaultyBack;
+                        break;
+                    case CellLook::Derived:
+                        draw.clrText = kDerivedText;
+                        break;
+                    case CellLook::Plain:
+                        break;
+                }
+            }
+            return CDRF_NEWFONT;
+        }
+        case CDDS_ITEMPOSTPAINT: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (row == CurrentRow()) {
+                RECT cell = CellRect(row, column_);
+                const int thickness = std::max(1, MulDiv(2, static_cast<int>(dpi_), 96));
+                const UniqueBrush frame(CreateSolidBrush(GetSysColor(GetFocus() == list_ ? COLOR_HIGHLIGHT
+                                                                                         : COLOR_BTNSHADOW)));
+                for (int i = 0; i < thickness; ++i) {
+                    FrameRect(draw.nmcd.hdc, &cell, frame.get());
+                    InflateRect(&cell, -1, -1);
+                }
+            }
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+// The tooltip shows the cell under the mouse whole, when the cell shows it
+// rounded or cut off; moving to another cell takes the old tip down.
+void CellGrid::TrackTooltip(POINT client) {
+    if (!tips_) return;
+    LVHITTESTINFO hit{};
+    hit.pt = client;
+    const int item = ListView_SubItemHitTest(list_, &hit);
+    const std::size_t row = item >= 0 ? static_cast<std::size_t>(item) : static_cast<std::size_t>(-1);
+    if (row == tipRow_ && hit.iSubItem == tipColumn_) return;
+    tipRow_ = row;
+    tipColumn_ = hit.iSubItem;
+    tipText_.clear();
+    if (item >= 0 && row < source_.RowCount()) {
+        const std::wstring full = source_.FullText(row, hit.iSubItem);
+        bool cut = full != source_.DisplayText(row, hit.iSubItem);
+        if (!cut && !full.empty()) {
+            const WindowDC dc(list_);
+            const SelectedObject selected(dc.get(), font_);
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), full.c_str(), static_cast<int>(full.size()), &size);
+            const RECT cell = CellRect(row, hit.iSubItem);
+            cut = size.cx > cell.right - cell.left - MulDiv(12, static_cast<int>(dpi_), 96);
+        }
+        if (cut) tipText_ = full;
+    }
+    SendMessageW(tips_, TTM_POP, 0, 0);
+}
+
+LRESULT CALLBACK CellGrid::ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data) {
+    bool handled = false;
+    const LRESULT result = reinterpret_cast<CellGrid*>(data)->OnListMessage(window, message, wParam, lParam, handled);
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CellGrid::OnListMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            // The grid keeps Tab, Enter and the arrows: they move between cells.
+            handled = true;
+            return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN:
+            if (OnListKey(wParam)) {
+                handled = true;
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            // The list moves its focused row itself (arrows, Page Down, a click);
+            // not every list says so in a notification, so the grid looks.
+            handled = true;
+            const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
+            NoteCurrentRow();
+            return result;
+        }
+        case WM_CHAR: {
+            handled = true;
+            const auto c = static_cast<wchar_t>(wParam);
+            if (c < L' ' || c == 0x7F || KeyDown(VK_CONTROL)) return 0;  // Enter, Tab, Esc, Ctrl+letter
+            if (editor_) {
+                // The rest of a word an input method delivered at once.
+                SendMessageW(editor_, WM_CHAR, wParam, lParam);
+            } else {
+                const std::wstring typed(1, c);
+                BeginEdit(&typed);
+            }
+            return 0;
+        }
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            CommitEdit();  // the box would be left floating over another cell
+            return 0;
+        case WM_MOUSEMOVE:
+            TrackTooltip({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            InvalidateRect(list_, nullptr, FALSE);  // the current cell's frame shows where the keys go
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+bool CellGrid::OnListKey(WPARAM key) {
+    const bool shift = KeyDown(VK_SHIFT), control = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
+    if (alt) return false;
+    switch (key) {
+        case VK_LEFT: Move(0, -1); return true;
+        case VK_RIGHT: Move(0, 1); return true;
+        case VK_TAB: MoveAcross(shift ? -1 : 1); return true;
+        case VK_RETURN: Move(shift ? -1 : 1, 0); return true;
+        case VK_F2: BeginEdit(); return true;
+        case VK_DELETE:
+            if (control || shift) return false;
+            if (source_.Editable(column_) && CurrentRow() < source_.RowCount() &&
+                !source_.FullText(CurrentRow(), column_).empty()) {
+                source_.CellEdited(CurrentRow(), column_, L"");
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK CellGrid::EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR data) {
+    bool handled = false;
+    const LRESULT result =
+        reinterpret_cast<CellGrid*>(data)->OnEditorMessage(window, message, wParam, lParam, handled);
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CellGrid::OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            handled = true;
+            return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        case WM_KEYDOWN: {
+            const bool shift = KeyDown(VK_SHIFT);
+            handled = true;
+            switch (wParam) {
+                case VK_RETURN: EndEdit(true); Move(shift ? -1 : 1, 0); return 0;
+                case VK_TAB: EndEdit(true); MoveAcross(shift ? -1 : 1); return 0;
+                case VK_ESCAPE: EndEdit(false); return 0;
+                case VK_UP: EndEdit(true); Move(-1, 0); return 0;
+                case VK_DOWN: EndEdit(true); Move(1, 0); return 0;
+                default: handled = false; return 0;
+            }
+        }
+        case WM_CHAR:
+            // Enter, Tab and Esc were handled as keys; as characters they would only beep.
+            handled = wParam == L'\r' || wParam == L'\t' || wParam == 0x1B;
+            return 0;
+        case WM_KILLFOCUS:
+            // Clicking elsewhere, switching programs: what was typed stays.
+            handled = true;
+            DefSubclassProc(window, message, wParam, lParam);
+            EndEdit(true);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace tarquel

@@ -1,0 +1,791 @@
+#include "table_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include "clipboard.h"
+#include "file_io.h"
+#include "table_file.h"
+#include "dpi.h"
+#include "messages.h"
+#include "text.h"
+
+namespace tarquel {
+
+namespace {
+
+constexpr const wchar_t* kClassName = L"TarquelLoadTable";
+constexpr const wchar_t* kTitle = L"负荷计算表";
+constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
+
+// The grid's columns, in the order of Column; widths at 96 DPI.
+constexpr GridColumn kColumns[] = {
+    {L"序号", 44, true},      {L"用电设备组", 150, false}, {L"Ps (kW)", 80, true},  {L"Kx", 60, true},
+    {L"cosφ", 70, true},      {L"Tanφ", 70, true},        {L"Un (V)", 60, true},   {L"Pjs (kW)", 86, true},
+    {L"Qjs (kvar)", 86, true}, {L"Sjs (kVA)", 86, true},   {L"Ijs (A)", 86, true},
+};
+static_assert(std::size(kColumns) == kColumnCount);
+
+enum Command : UINT {
+    kNew = 0x2F0, kOpen, kSave, kSaveAs,
+    kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
+    kMoveUp, kMoveDown, kGoToTotals, kCloseTable,
+    kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
+};
+constexpr UINT kWhole = 15;
+constexpr int kDecimalChoices[] = {0, 1, 2, 3, 4, 6};
+
+constexpr unsigned kNone = 0, kCtrl = 1, kShift = 2, kAlt = 4;  // modifier keys held
+
+// A command, its menu label (with the key it answers to) and that key. Keys
+// marked for the grid only are left to an edit box that has the focus there
+// (Ctrl+C copies its selection, Ctrl+Z undoes its typing).
+struct CommandEntry {
+    UINT id;
+    const wchar_t* label;
+    UINT key;
+    unsigned modifiers;
+    bool gridOnly;
+};
+
+constexpr CommandEntry kEditCommands[] = {
+    {kUndo, L"撤销(&U)\tCtrl+Z", 'Z', kCtrl, true},
+    {kRedo, L"重做(&R)\tCtrl+Y", 'Y', kCtrl, true},
+    {0, nullptr, 0, kNone, false},
+    {kCopyRows, L"复制所选行(&C)\tCtrl+C", 'C', kCtrl, true},
+    {kPaste, L"粘贴(&P)\tCtrl+V", 'V', kCtrl, true},
+    {kCopyTable, L"复制整个表格及合计(&T)\tCtrl+Shift+C", 'C', kCtrl | kShift, false},
+    {0, nullptr, 0, kNone, false},
+    {kEditCell, L"编辑单元格(&E)\tF2", VK_F2, kNone, true},
+    {kInsertRow, L"插入空行(&I)\tInsert", VK_INSERT, kNone, true},
+    {kDuplicateRows, L"复制所选行为新行(&L)\tCtrl+D", 'D', kCtrl, true},
+    {kDeleteRows, L"删除所选行(&D)\tCtrl+Delete", VK_DELETE, kCtrl, true},
+    {kMoveUp, L"上移所选行(&K)\tAlt+↑", VK_UP, kAlt, true},
+    {kMoveDown, L"下移所选行(&J)\tAlt+↓", VK_DOWN, kAlt, true},
+    {0, nullptr, 0, kNone, false},
+    {kGoToTotals, L"转到表格/合计(&G)\tF6", VK_F6, kNone, false},
+};
+
+constexpr CommandEntry kFileCommands[] = {
+    {kNew, L"新建(&N)\tCtrl+N", 'N', kCtrl, false},
+    {kOpen, L"打开(&O)…\tCtrl+O", 'O', kCtrl, false},
+    {kSave, L"保存(&S)\tCtrl+S", 'S', kCtrl, false},
+    {kSaveAs, L"另存为(&A)…\tCtrl+Shift+S", 'S', kCtrl | kShift, false},
+    {0, nullptr, 0, kNone, false},
+    {kCloseTable, L"关闭(&C)\tAlt+F4", 0, kNone, false},
+};
+
+constexpr CommandEntry kRedoAlso = {kRedo, nullptr, 'Z', kCtrl | kShift, true};
+
+// The file dialogs' filter: pairs of name and pattern, each ending in a null.
+constexpr wchar_t kFilter[] = L"负荷计算表 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0";
+constexpr std::size_t kLargestFile = 64u << 20;  // a load table of a million rows is still far below
+
+unsigned ModifiersDown() {
+    return ((GetKeyState(VK_CONTROL) & 0x8000) ? kCtrl : 0) | ((GetKeyState(VK_SHIFT) & 0x8000) ? kShift : 0) |
+           ((GetKeyState(VK_MENU) & 0x8000) ? kAlt : 0);
+}
+
+HMENU MenuOf(std::span<const CommandEntry> commands) {
+    const HMENU menu = CreatePopupMenu();
+    for (const CommandEntry& entry : commands) {
+        if (entry.id) AppendMenuW(menu, MF_STRING, entry.id, entry.label);
+        else AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    return menu;
+}
+
+UniqueMenu BuildMenu() {
+    UniqueMenu bar(CreateMenu());
+    const HMENU file = MenuOf(kFileCommands);
+    const HMENU edit = MenuOf(kEditCommands);
+    const HMENU view = CreatePopupMenu();
+    const HMENU places = CreatePopupMenu();
+    for (const int places_ : kDecimalChoices) {
+        const std::wstring label = L"&" + std::to_wstring(places_) + L" 位";
+        AppendMenuW(places, MF_STRING, kDecimalsFirst + static_cast<UINT>(places_), label.c_str());
+    }
+    AppendMenuW(places, MF_STRING, kDecimalsFirst + kWhole, L"完整数值(&W)");
+    AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(places), L"小数位数(&D)");
+    AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"文件(&F)");
+    AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"编辑(&E)");
+    AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"视图(&V)");
+    return bar;
+}
+
+std::wstring OneLine(std::wstring text) {
+    for (wchar_t& c : text) if (c == L'\n' || c == L'\r' || c == L'\t') c = L' ';
+    return text;
+}
+
+Column ColumnAt(int index) { return kAllColumns[static_cast<std::size_t>(index)]; }
+
+// The clipboard's text, or nothing.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+    if (!OpenClipboard(owner)) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.emplace(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+}  // namespace
+
+TableWindow::~TableWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+bool TableWindow::Open(HWND beside) {
+    if (!window_ && !Create(beside)) return false;
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    return true;
+}
+
+void TableWindow::AddGroup(GroupInput group, HWND beside) {
+    if (!Open(beside)) return;
+    grid_->CommitEdit();
+    if (table_.AppendRow(std::move(group))) {
+        Changed();
+        grid_->SetCurrent(table_.RowCount() - 1, static_cast<int>(Column::Group));
+    }
+    SetFocus(grid_->window());
+}
+
+bool TableWindow::Create(HWND beside) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!GetClassInfoExW(instance_, kClassName, &windowClass)) {
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = instance_;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        windowClass.hIcon = static_cast<HICON>(
+            LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        if (!RegisterClassExW(&windowClass)) return false;
+    }
+    // A size that suits the table, within the work area of Form1's monitor.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    const UINT dpi = DpiOf(beside);
+    const int width = std::min<int>(MulDiv(1060, static_cast<int>(dpi), 96), work.right - work.left);
+    const int height = std::min<int>(MulDiv(680, static_cast<int>(dpi), 96), work.bottom - work.top);
+    menu_ = BuildMenu();
+    if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                         work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
+                         width, height, nullptr, menu_.get(), instance_, this)) {
+        return false;
+    }
+    static_cast<void>(menu_.release());  // the window destroys its menu
+    return true;
+}
+
+LRESULT CALLBACK TableWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TableWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TableWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return self->Handle(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        ExitAfterFatal(window, failure.what());
+    } catch (...) {
+        ExitAfterFatal(window, nullptr);
+    }
+}
+
+LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate() ? 0 : -1;
+        case WM_SIZE:
+            OnSize();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CTLCOLORSTATIC:
+            return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_INITMENUPOPUP:
+            OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+            return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_DROPFILES:
+            OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
+            return 0;
+        case WM_NCDESTROY: {
+            // The children are gone with the window; the table goes with them.
+            const HWND window = window_;
+            grid_.reset();
+            totals_.reset();
+            table_ = LoadTable();
+            window_ = status_ = rowsCaption_ = totalsCaption_ = lastFocus_ = nullptr;
+            notice_.clear();
+            path_.clear();
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        default:
+            return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+bool TableWindow::OnCreate() {
+    dpi_ = DpiOf(window_);
+    rowsCaption_ = CreateWindowExW(0, L"STATIC", L"用电设备组(&L)：", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRowsCaptionId)), instance_, nullptr);
+    grid_ = std::make_unique<CellGrid>(window_, kGridId, static_cast<GridSource&>(*this), kColumns);
+    if (!*grid_) return false;
+    totalsCaption_ = CreateWindowExW(0, L"STATIC", L"合计(&G)：", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTotalsCaptionId)), instance_,
+                                     nullptr);
+    totals_ = std::make_unique<TotalsPanel>(window_, kTotalsFirstId);
+    DragAcceptFiles(window_, TRUE);
+    status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance_, nullptr);
+    SetFonts();
+    Changed();
+    return true;
+}
+
+// The message font at this DPI for every child, and the layout that follows from it.
+void TableWindow::SetFonts() {
+    const LOGFONTW logical = MessageFontFor(dpi_);
+    UniqueFont font(CreateFontIndirectW(&logical));
+    for (const HWND child : {rowsCaption_, totalsCaption_, status_}) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    }
+    grid_->SetFont(font.get(), dpi_);
+    font_ = std::move(font);  // the old font goes only once no control uses it
+    OnSize();
+}
+
+// The grid takes what the captions, the totals and the status bar leave.
+void TableWindow::OnSize() {
+    if (!grid_ || !totals_ || !status_) return;
+    SendMessageW(status_, WM_SIZE, 0, 0);
+    RECT client{}, status{};
+    GetClientRect(window_, &client);
+    GetWindowRect(status_, &status);
+    const int statusHeight = status.bottom - status.top;
+    const int margin = MulDiv(6, static_cast<int>(dpi_), 96);
+    const int captionHeight = MulDiv(20, static_cast<int>(dpi_), 96);
+    // Status bar parts: the current cell (most of the width), then the rows left out.
+    const int parts[] = {std::max<int>(client.right - MulDiv(220, static_cast<int>(dpi_), 96), 1), -1};
+    SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+
+    const int bottom = client.bottom - statusHeight;
+    RECT totalsArea{client.left + margin, 0, client.right - margin, 0};
+    const int totalsHeight = totals_->LayOut(totalsArea, font_.get(), dpi_);  // first to learn its height
+    totalsArea.top = bottom - totalsHeight;
+    totals_->LayOut(totalsArea, font_.get(), dpi_);
+    MoveWindow(totalsCaption_, margin, totalsArea.top - captionHeight, client.right - 2 * margin, captionHeight, TRUE);
+    MoveWindow(rowsCaption_, margin, margin, client.right - 2 * margin, captionHeight, TRUE);
+    const int gridTop = margin + captionHeight;
+    const int gridBottom = std::max(gridTop, static_cast<int>(totalsArea.top) - captionHeight - margin);
+    MoveWindow(grid_->window(), margin, gridTop, std::max(0, static_cast<int>(client.right) - 2 * margin),
+               gridBottom - gridTop, TRUE);
+}
+
+// The window moved to a monitor of another DPI: the rectangle Windows suggests,
+// and fonts and sizes for the new scale.
+void TableWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFonts();
+}
+
+void TableWindow::OnActivate(UINT state, bool minimised) {
+    if (state == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+    } else if (!minimised && grid_) {
+        SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(window_, lastFocus_) ? lastFocus_ : grid_->window());
+    }
+}
+
+void TableWindow::OnClose() { Close(); }
+
+bool TableWindow::Close() {
+    if (!window_) return true;
+    CommitPending();
+    if (!AskToSave()) return false;
+    DestroyWindow(window_);
+    return true;
+}
+
+// Before unsaved changes would be lost: 是 saves (and a failed or cancelled save
+// keeps them), 否 lets them go, 取消 keeps everything as it is.
+bool TableWindow::AskToSave() {
+    CommitPending();
+    if (!table_.Modified()) return true;
+    const std::wstring question = L"是否保存对 " + (path_.empty() ? std::wstring(L"未命名") : FileNameOf(path_)) + L" 的修改?";
+    switch (MessageBoxW(window_, question.c_str(), kAppTitle, MB_YESNOCANCEL | MB_ICONWARNING)) {
+        case IDYES: return Save(path_.empty());
+        case IDNO: return true;
+        default: return false;
+    }
+}
+
+void TableWindow::NewTable() {
+    table_.Load({}, DefaultParameters());
+    path_.clear();
+    Changed();
+    grid_->SetCurrent(0, static_cast<int>(Column::Group));
+}
+
+// The table in a file: where it was last saved, or where the user chooses.
+bool TableWindow::Save(bool choosePath) {
+    CommitPending();
+    std::wstring path = path_;
+    if (choosePath) {
+        std::wstring buffer = path_.empty() ? std::wstring(L"负荷计算表.csv") : FileNameOf(path_);
+        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32768), L'\0');
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = window_;
+        dialog.lpstrFilter = kFilter;
+        dialog.lpstrFile = buffer.data();
+        dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+        dialog.lpstrDefExt = L"csv";
+        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_EXPLORER;
+        if (!GetSaveFileNameW(&dialog)) return false;
+        path = buffer.c_str();
+    }
+    if (const auto error = SaveReplacing(path, WriteTableFile(table_))) {
+        ShowFileError(path, L"无法保存", error->reason);
+        return false;
+    }
+    path_ = path;
+    table_.MarkSaved();
+    UpdateTitle();
+    Notify(L"已保存到 " + path_);
+    return true;
+}
+
+void TableWindow::ChooseAndOpen() {
+    CommitPending();
+    std::wstring buffer(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (GetOpenFileNameW(&dialog)) OpenFile(buffer.c_str(), window_);
+}
+
+// The file is read first: one that cannot be read is reported and changes
+// nothing, and the question about unsaved changes comes only for one that can.
+bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
+    if (!Open(beside)) return false;
+    CommitPending();
+    const FileBytes file = ReadWhole(path, kLargestFile);
+    if (file.error) {
+        ShowFileError(path, L"无法打开", file.error->reason);
+        return false;
+    }
+    auto read = ReadTableFile(file.bytes, DecodeCodePage936);
+    if (const auto* problem = std::get_if<FileProblem>(&read)) {
+        ShowFileError(path, L"无法打开",
+                      L"第 " + std::to_wstring(problem->line) + L" 行第 " + std::to_wstring(problem->column) + L" 列：" +
+                          ToUtf16(problem->reason));
+        return false;
+    }
+    auto& loaded = std::get<TableFile>(read);
+    if (!AskToSave()) return false;
+    table_.Load(std::move(loaded.rows), std::move(loaded.parameters));
+    path_ = path;
+    std::wstring notice = L"已打开 " + path_;
+    for (const std::string& line : loaded.notices) notice += L"\n" + ToUtf16(line);
+    Changed();
+    grid_->SetCurrent(0, static_cast<int>(Column::Group));
+    if (!loaded.notices.empty()) {
+        // What the file held that the table could not take is said once, plainly.
+        MessageBoxW(window_, notice.c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
+    }
+    Notify(OneLine(notice));
+    return true;
+}
+
+void TableWindow::OpenDropped(HDROP drop, HWND beside) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::wstring path;
+    if (count > 0) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    DragFinish(drop);
+    if (!path.empty()) OpenFile(path, beside);
+}
+
+void TableWindow::ShowFileError(const std::wstring& path, const std::wstring& what, const std::wstring& reason) {
+    const std::wstring text = what + L" " + path + L"\n\n" + reason;
+    MessageBoxW(window_, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
+}
+
+// "*一号楼.csv - 负荷计算表": the file's name, and a star while there are unsaved changes.
+void TableWindow::UpdateTitle() {
+    if (!window_) return;
+    const std::wstring title = std::wstring(table_.Modified() ? L"*" : L"") +
+                               (path_.empty() ? std::wstring(L"未命名") : FileNameOf(path_)) + L" - " + kTitle;
+    if (WindowText(window_) != title) SetWindowTextW(window_, title.c_str());
+}
+
+void TableWindow::OnCommand(UINT id, UINT code, HWND control) {
+    if (control) {
+        // A parameter takes effect when its box is left (or Enter is pressed in it).
+        if (code == EN_KILLFOCUS && totals_ && totals_->ParameterOf(control)) CommitParameter(control);
+        return;
+    }
+    Run(id);
+}
+
+void TableWindow::Run(UINT command) {
+    if (!grid_) return;
+    CommitPending();
+    const RowSpan selected = grid_->SelectedRows();
+    std::vector<std::size_t> rows(selected.count);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = selected.first + i;
+    const RowRange block{selected.first, selected.count};
+    switch (command) {
+        case kUndo:
+        case kRedo: {
+            const auto touched = command == kUndo ? table_.Undo() : table_.Redo();
+            if (touched) {
+                Changed();
+                Select(*touched);
+            }
+            break;
+        }
+        case kCopyRows:
+            if (!rows.empty()) CopyToClipboardText(CopyRows(table_, rows));
+            break;
+        case kCopyTable:
+            CopyToClipboardText(CopyTable(table_));
+            break;
+        case kPaste:
+            Paste();
+            break;
+        case kEditCell:
+            SetFocus(grid_->window());
+            grid_->BeginEdit();
+            break;
+        case kInsertRow:
+            if (table_.InsertBlankRow(std::min(grid_->CurrentRow(), table_.RowCount()))) Changed();
+            grid_->SetCurrent(grid_->CurrentRow(), grid_->CurrentColumn());
+            break;
+        case kDuplicateRows:
+            if (table_.DuplicateRows(rows)) {
+                Changed();
+                grid_->SelectRows({selected.first + selected.count, selected.count});
+            }
+            break;
+        case kDeleteRows:
+            if (table_.DeleteRows(rows)) {
+                Changed();
+                grid_->SetCurrent(selected.first, grid_->CurrentColumn());
+            }
+            break;
+        case kMoveUp:
+        case kMoveDown:
+            if (table_.MoveRows(block, command == kMoveUp ? Direction::Up : Direction::Down)) {
+                Changed();
+                grid_->SelectRows({command == kMoveUp ? selected.first - 1 : selected.first + 1, selected.count});
+            }
+            break;
+        case kGoToTotals: {
+            const HWND focus = GetFocus();
+            SetFocus(focus == grid_->window() ? totals_->FirstBox() : grid_->window());
+            break;
+        }
+        case kCloseTable:
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+            break;
+        case kNew:
+            if (AskToSave()) NewTable();
+            break;
+        case kOpen:
+            ChooseAndOpen();
+            break;
+        case kSave:
+        case kSaveAs:
+            Save(command == kSaveAs || path_.empty());
+            break;
+        default:
+            if (command >= kDecimalsFirst && command <= kDecimalsFirst + kWhole) {
+                decimals_ = command == kDecimalsFirst + kWhole ? -1 : static_cast<int>(command - kDecimalsFirst);
+                Changed();
+            }
+            break;
+    }
+}
+
+// Whatever is being typed, in a cell or a parameter, is kept before any command.
+void TableWindow::CommitPending() {
+    if (grid_) grid_->CommitEdit();
+    const HWND focus = GetFocus();
+    if (totals_ && totals_->ParameterOf(focus)) CommitParameter(focus);
+}
+
+void TableWindow::CommitParameter(HWND box) {
+    const auto parameter = totals_->ParameterOf(box);
+    if (parameter && table_.SetParameter(*parameter, ToUtf8(totals_->TextOf(*parameter)))) Changed();
+}
+
+// Rows copied from a spreadsheet go in before the current row (at the end from
+// the empty last row), or in place of the selected rows when several are
+// selected. One value on its own goes into the current cell.
+void TableWindow::Paste() {
+    const auto clipboard = ClipboardText(window_);
+    if (!clipboard || clipboard->empty()) return;
+    std::wstring text = *clipboard;
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    const std::size_t row = grid_->CurrentRow();
+    if (text.find_first_of(L"\t\r\n") == std::wstring::npos) {
+        CellEdited(row, grid_->CurrentColumn(), text);
+        return;
+    }
+    PastedRows pasted = ParsePastedRows(ToUtf8(*clipboard));
+    if (pasted.rows.empty()) {
+        Notify(L"剪贴板中没有可以粘贴的行。");
+        return;
+    }
+    const std::size_t count = pasted.rows.size();
+    const RowSpan selected = grid_->SelectedRows();
+    const std::size_t at = selected.count > 1 ? selected.first : std::min(row, table_.RowCount());
+    const bool done = selected.count > 1 ? table_.ReplaceRows({selected.first, selected.count}, std::move(pasted.rows))
+                                         : table_.InsertRows(at, std::move(pasted.rows));
+    if (!done) return;
+    std::wstring notice = L"已粘贴 " + std::to_wstring(count) + L" 行";
+    if (pasted.header) notice += L"（首行是标题，已按标题对应各列）";
+    notice += L"。";
+    if (!pasted.ignoredColumns.empty()) {
+        notice += L"未识别而忽略的列：";
+        for (std::size_t i = 0; i < pasted.ignoredColumns.size(); ++i) {
+            notice += (i ? L"、" : L"") + ToUtf16(pasted.ignoredColumns[i]);
+        }
+        notice += L"。";
+    }
+    if (pasted.cosPhiReplaced) {
+        notice += std::to_wstring(pasted.cosPhiReplaced) + L" 行同时给出了不一致的 cosφ 与 Tanφ，以 Tanφ 为准。";
+    }
+    Changed();
+    grid_->SelectRows({at, count});
+    Notify(notice);
+}
+
+void TableWindow::CopyToClipboardText(const std::string& text) {
+    if (!CopyToClipboard(window_, ToUtf16(text))) Notify(L"无法打开剪贴板，请稍后再试。");
+}
+
+// After every change of the table: the grid, the totals, the status bar.
+void TableWindow::Changed() {
+    grid_->Refresh();
+    totals_->Show(table_, decimals_);
+    UpdateTitle();
+    ShowStatus();
+}
+
+// A word on what a command did, until the current cell moves.
+void TableWindow::Notify(const std::wstring& notice) {
+    notice_ = notice;
+    ShowStatus();
+}
+
+void TableWindow::CurrentCellChanged() {
+    notice_.clear();
+    ShowStatus();
+}
+
+void TableWindow::Select(const Touched& touched) {
+    if (touched.parameter) {
+        SetFocus(totals_->ParameterBox(*touched.parameter));
+        return;
+    }
+    if (touched.rows.empty()) return;
+    const RowRange& first = touched.rows.front();
+    if (first.count) grid_->SelectRows({first.first, first.count});
+    else grid_->SetCurrent(first.first, grid_->CurrentColumn());
+}
+
+// The status bar: a notice after a paste, else the current cell whole (or why
+// its row is left out of the totals); beside it, how many rows are left out.
+void TableWindow::ShowStatus() {
+    if (!status_ || !grid_) return;
+    const std::size_t row = grid_->CurrentRow();
+    const int column = grid_->CurrentColumn();
+    std::wstring text = notice_;
+    if (text.empty()) {
+        if (row >= table_.RowCount()) {
+            text = L"在最后一行输入即可添加新的用电设备组。";
+        } else if (const auto& problem = table_.Problem(row)) {
+            text = L"第 " + std::to_wstring(row + 1) + L" 行未计入合计：" + OneLine(ToUtf16(problem->reason));
+        } else {
+            text = L"第 " + std::to_wstring(row + 1) + L" 行 " + kColumns[column].title + L"：" +
+                   OneLine(FullText(row, column));
+        }
+    }
+    SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring leftOut =
+        table_.LeftOutCount() ? std::to_wstring(table_.LeftOutCount()) + L" 行有误，未计入合计" : L"";
+    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(leftOut.c_str()));
+}
+
+LRESULT TableWindow::OnNotify(const NMHDR& header) {
+    LRESULT result = 0;
+    if (grid_ && grid_->OnNotify(header, result)) return result;
+    if (totals_ && totals_->OnNotify(header)) return 0;
+    return DefWindowProcW(window_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// Values the totals could not work out, and the count of rows left out, in red.
+LRESULT TableWindow::OnCtlColorStatic(HDC dc, HWND control) {
+    const LRESULT brush =
+        DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    if (totals_ && totals_->IsFault(control)) SetTextColor(dc, RGB(192, 0, 0));
+    return brush;
+}
+
+void TableWindow::OnInitMenuPopup(HMENU menu) {
+    auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    const bool rowsSelected = grid_ && grid_->SelectedRows().count > 0;
+    enable(kUndo, table_.CanUndo());
+    enable(kRedo, table_.CanRedo());
+    enable(kCopyRows, rowsSelected);
+    enable(kDuplicateRows, rowsSelected);
+    enable(kDeleteRows, rowsSelected);
+    enable(kMoveUp, rowsSelected && grid_->SelectedRows().first > 0);
+    enable(kMoveDown, rowsSelected && grid_->SelectedRows().first + grid_->SelectedRows().count < table_.RowCount());
+    const UINT checked = kDecimalsFirst + (decimals_ < 0 ? kWhole : static_cast<UINT>(decimals_));
+    CheckMenuRadioItem(menu, kDecimalsFirst, kDecimalsFirst + kWhole, checked, MF_BYCOMMAND);
+}
+
+bool TableWindow::PreTranslate(MSG& message) {
+    if (!window_ || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) return false;
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+        const HWND focus = GetFocus();
+        const bool inEditBox = focus && focus != grid_->window() && _wcsicmp(ClassOf(focus).c_str(), L"Edit") == 0;
+        const unsigned modifiers = ModifiersDown();
+        auto matches = [&](const CommandEntry& entry) {
+            return entry.id && entry.key == message.wParam && entry.modifiers == modifiers &&
+                   !(entry.gridOnly && inEditBox);
+        };
+        for (const auto& commands : {std::span<const CommandEntry>(kFileCommands), std::span<const CommandEntry>(kEditCommands)}) {
+            for (const CommandEntry& entry : commands) {
+                if (matches(entry)) {
+                    Run(entry.id);
+                    return true;
+                }
+            }
+        }
+        if (matches(kRedoAlso)) {
+            Run(kRedo);
+            return true;
+        }
+        // Enter in a parameter's box sets it; Esc puts back what was set.
+        if (totals_ && totals_->ParameterOf(focus) && message.message == WM_KEYDOWN && modifiers == kNone) {
+            if (message.wParam == VK_RETURN) {
+                CommitParameter(focus);
+                SendMessageW(focus, EM_SETSEL, 0, -1);
+                return true;
+            }
+            if (message.wParam == VK_ESCAPE) {
+                totals_->Show(table_, decimals_);
+                return true;
+            }
+        }
+    }
+    // Tab between the boxes of the totals, Alt+L and Alt+G to the grid and the totals.
+    return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+// --- The cells, as the grid shows them.
+
+std::wstring TableWindow::FullText(std::size_t row, int column) const {
+    if (row >= table_.RowCount()) return {};
+    return ToUtf16(table_.Text(row, ColumnAt(column)));
+}
+
+std::wstring TableWindow::DisplayText(std::size_t row, int column) const {
+    if (row >= table_.RowCount()) return column == 0 ? L"*" : L"";
+    const Column which = ColumnAt(column);
+    const std::string text = table_.Text(row, which);
+    const CellKind kind = table_.Kind(row, which);
+    // Results and derived values are shown to the chosen places; what was typed, as typed.
+    if (decimals_ >= 0 && (kind == CellKind::Result || kind == CellKind::Derived)) {
+        return ToUtf16(RoundedForDisplay(text, decimals_));
+    }
+    return ToUtf16(text);
+}
+
+bool TableWindow::Editable(int column) const {
+    const Column which = ColumnAt(column);
+    return which != Column::Number && which != Column::Pjs && which != Column::Qjs && which != Column::Sjs &&
+           which != Column::Ijs;
+}
+
+CellLook TableWindow::Look(std::size_t row, int column) const {
+    const auto& problem = table_.Problem(row);
+    if (problem && problem->cell == ColumnAt(column)) return CellLook::Faulty;
+    return table_.Kind(row, ColumnAt(column)) == CellKind::Derived ? CellLook::Derived : CellLook::Plain;
+}
+
+// A cell typed in; in the empty last row that makes a new group, in one step.
+void TableWindow::CellEdited(std::size_t row, int column, const std::wstring& text) {
+    if (!Editable(column)) return;
+    const Column which = ColumnAt(column);
+    const std::string typed = ToUtf8(text);
+    bool changed = false;
+    if (row < table_.RowCount()) {
+        changed = table_.SetText(row, which, typed);
+    } else if (!typed.empty()) {
+        GroupInput input;
+        switch (which) {
+            case Column::Group: input.group = typed; break;
+            case Column::Ps: input.ps = typed; break;
+            case Column::Kx: input.kx = typed; break;
+            case Column::CosPhi: input.cosPhi = typed; input.typed = PowerFactor::CosPhi; break;
+            case Column::TanPhi: input.tanPhi = typed; break;
+            case Column::Un: input.un = typed; break;
+            default: break;
+        }
+        changed = table_.InsertRows(table_.RowCount(), {std::move(input)});
+    }
+    if (changed) Changed();
+}
+
+}  // namespace tarquel

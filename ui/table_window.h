@@ -1,0 +1,101 @@
+// The load table's window (负荷计算表): the groups in a grid, the totals below,
+// commands in a menu and on the keyboard. A second top-level window beside
+// Form1, opened from it and closed with it.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+
+#include "cell_grid.h"
+#include "handles.h"
+#include "load_table.h"
+#include "totals_panel.h"
+
+namespace tarquel {
+
+class TableWindow final : private GridSource {
+public:
+    explicit TableWindow(HINSTANCE instance) : instance_(instance) {}
+    TableWindow(const TableWindow&) = delete;
+    TableWindow& operator=(const TableWindow&) = delete;
+    ~TableWindow() override;
+
+    // Shows the window, making it first if need be, and brings it to the front.
+    bool Open(HWND beside);
+    // Appends a group (Form1's last calculation) and selects it.
+    void AddGroup(GroupInput group, HWND beside);
+    HWND window() const { return window_; }
+    // Closes the window, keeping what is being typed first and asking whether
+    // to save unsaved changes. False if the user chose to keep it open.
+    bool Close();
+    // Opens a load table file in the window (showing it first), after asking
+    // about unsaved changes. False if it was not opened (the table is unchanged).
+    bool OpenFile(const std::wstring& path, HWND beside);
+    // The first of the files dropped on a window of the program.
+    void OpenDropped(HDROP drop, HWND beside);
+
+    // Keys of the table's commands, and the keyboard navigation between its
+    // boxes, before the message is dispatched. True if the message was used.
+    bool PreTranslate(MSG& message);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Create(HWND beside);
+
+    bool OnCreate();
+    void OnSize();
+    void OnCommand(UINT id, UINT code, HWND control);
+    LRESULT OnNotify(const NMHDR& header);
+    LRESULT OnCtlColorStatic(HDC dc, HWND control);
+    void OnInitMenuPopup(HMENU menu);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnClose();
+    void OnActivate(UINT state, bool minimised);
+
+    void Run(UINT command);
+    bool AskToSave();
+    bool Save(bool choosePath);
+    void NewTable();
+    void ChooseAndOpen();
+    void UpdateTitle();
+    void ShowFileError(const std::wstring& path, const std::wstring& what, const std::wstring& reason);
+    void CommitPending();
+    void CommitParameter(HWND box);
+    void Paste();
+    void CopyToClipboardText(const std::string& text);
+    void Changed();
+    void Notify(const std::wstring& notice);
+    void Select(const Touched& touched);
+    void ShowStatus();
+    void SetFonts();
+
+    // GridSource: the table's cells as the grid shows them.
+    std::size_t RowCount() const override { return table_.RowCount(); }
+    std::wstring DisplayText(std::size_t row, int column) const override;
+    std::wstring FullText(std::size_t row, int column) const override;
+    bool Editable(int column) const override;
+    CellLook Look(std::size_t row, int column) const override;
+    void CellEdited(std::size_t row, int column, const std::wstring& text) override;
+    void CurrentCellChanged() override;
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWND status_ = nullptr;
+    HWND rowsCaption_ = nullptr, totalsCaption_ = nullptr;
+    HWND lastFocus_ = nullptr;  // where the keys went when the window was last left
+    UINT dpi_ = 96;
+    UniqueFont font_;
+    UniqueMenu menu_;  // owned by the window once set; kept here only until then
+    std::unique_ptr<CellGrid> grid_;
+    std::unique_ptr<TotalsPanel> totals_;
+    LoadTable table_;
+    int decimals_ = 2;  // places shown; the full text is in the tooltip, the copy and the file
+    std::wstring notice_;  // what the last paste or command has to say, until the next change
+    std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
+};
+
+}  // namespace tarquel

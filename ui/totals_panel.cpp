@@ -1,0 +1,160 @@
+#include "totals_panel.h"
+
+#include <algorithm>
+#include <iterator>
+#include <variant>
+
+#include <commctrl.h>
+
+#include "text.h"
+
+namespace tarquel {
+
+namespace {
+
+// One place in the panel: a parameter the user sets, a computed total, or the
+// note of rows left out. Listed in the order of the calculation, read down
+// each column of the panel.
+using Entry = std::variant<Parameter, Total, std::monostate>;
+
+constexpr Entry kEntries[] = {
+    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Total::SumPs, Total::SumPjs, Total::SumQjs,
+    Total::P, Total::Q, Total::S, Total::I, Total::CosPhi, Total::TanPhi1,
+    Parameter::TargetCosPhi, Total::TanPhi2, Total::Qc, Total::QAfter, Total::SAfter, Total::IAfter,
+    Total::CosPhiAfter, Parameter::LoadRateLimit, Total::Transformer, Total::LoadRate, std::monostate{},
+};
+constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
+
+// Sizes at 96 DPI.
+constexpr int kCaptionWidth = 150, kBoxWidth = 120, kGap = 8, kRowHeight = 26, kBoxHeight = 22, kMargin = 6;
+constexpr int kColumnWidth = kCaptionWidth + kBoxWidth + 2 * kGap;
+
+int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+
+std::size_t IndexOf(Parameter p) { return static_cast<std::size_t>(p); }
+std::size_t IndexOf(Total t) { return static_cast<std::size_t>(t); }
+
+}  // namespace
+
+TotalsPanel::TotalsPanel(HWND parent, int firstId) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    int id = firstId;
+    auto create = [&](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle) {
+        return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+    };
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance,
+                            nullptr);
+    std::size_t caption = 0;
+    // Each caption is made just before its box, so screen readers name the box by it.
+    for (const Entry& entry : kEntries) {
+        if (const auto* parameter = std::get_if<Parameter>(&entry)) {
+            captions_[caption++] = create(L"STATIC", ToUtf16(Label(*parameter)), SS_LEFT | SS_NOPREFIX, 0);
+            parameterBoxes_[IndexOf(*parameter)] =
+                create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP, WS_EX_CLIENTEDGE);
+        } else if (const auto* total = std::get_if<Total>(&entry)) {
+            captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
+            const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
+            totalBoxes_[IndexOf(*total)] = box;
+            if (tips_) {
+                TOOLINFOW tool{};
+                tool.cbSize = sizeof tool;
+                tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+                tool.hwnd = parent;
+                tool.uId = reinterpret_cast<UINT_PTR>(box);
+                tool.lpszText = LPSTR_TEXTCALLBACKW;
+                SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+            }
+        } else {
+            leftOut_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0);
+        }
+    }
+}
+
+void TotalsPanel::Show(const LoadTable& table, int decimals) {
+    for (const Parameter parameter : kAllParameters) {
+        const HWND box = parameterBoxes_[IndexOf(parameter)];
+        const std::wstring text = ToUtf16(table.ParameterText(parameter));
+        if (WindowText(box) != text) SetWindowTextW(box, text.c_str());  // keeps the caret of a box being typed in
+    }
+    for (const Total total : kAllTotals) {
+        const TotalValue& value = table.Value(total);
+        const std::size_t i = IndexOf(total);
+        fullTexts_[i] = ToUtf16(value.text);
+        faults_[i] = value.state == TotalState::Fault;
+        const std::wstring shown =
+            value.state == TotalState::Value && decimals >= 0 ? ToUtf16(RoundedForDisplay(value.text, decimals))
+                                                              : fullTexts_[i];
+        if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
+    }
+    const std::wstring note =
+        table.LeftOutCount() ? std::to_wstring(table.LeftOutCount()) + L" 行有误，未计入合计" : std::wstring();
+    SetWindowTextW(leftOut_, note.c_str());
+}
+
+int TotalsPanel::Height(UINT dpi) const {
+    return 2 * Scaled(kMargin, dpi) + Scaled(kRowHeight, dpi) * ((kEntryCount + 3) / 4);
+}
+
+// Four columns read top to bottom; fewer where the window is narrow, then more rows.
+int TotalsPanel::LayOut(const RECT& area, HFONT font, UINT dpi) {
+    const int available = area.right - area.left - 2 * Scaled(kMargin, dpi);
+    const int columns = std::max(1, std::min(4, available / Scaled(kColumnWidth, dpi)));
+    const int rows = (kEntryCount + columns - 1) / columns;
+    const int boxOffset = (Scaled(kRowHeight, dpi) - Scaled(kBoxHeight, dpi)) / 2;
+    std::size_t caption = 0;
+    for (int i = 0; i < kEntryCount; ++i) {
+        const int x = area.left + Scaled(kMargin, dpi) + (i / rows) * Scaled(kColumnWidth, dpi);
+        const int y = area.top + Scaled(kMargin, dpi) + (i % rows) * Scaled(kRowHeight, dpi);
+        const Entry& entry = kEntries[i];
+        HWND box = leftOut_;
+        if (const auto* parameter = std::get_if<Parameter>(&entry)) box = parameterBoxes_[IndexOf(*parameter)];
+        if (const auto* total = std::get_if<Total>(&entry)) box = totalBoxes_[IndexOf(*total)];
+        if (box == leftOut_) {
+            MoveWindow(box, x, y + boxOffset + Scaled(3, dpi), Scaled(kColumnWidth, dpi), Scaled(kBoxHeight, dpi), TRUE);
+        } else {
+            const HWND label = captions_[caption++];
+            MoveWindow(label, x, y + boxOffset + Scaled(3, dpi), Scaled(kCaptionWidth, dpi), Scaled(kBoxHeight, dpi), TRUE);
+            SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            MoveWindow(box, x + Scaled(kCaptionWidth + kGap, dpi), y + boxOffset, Scaled(kBoxWidth, dpi),
+                       Scaled(kBoxHeight, dpi), TRUE);
+        }
+        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return 2 * Scaled(kMargin, dpi) + rows * Scaled(kRowHeight, dpi);
+}
+
+std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {
+    for (const Parameter parameter : kAllParameters)
+        if (parameterBoxes_[IndexOf(parameter)] == box) return parameter;
+    return std::nullopt;
+}
+
+std::wstring TotalsPanel::TextOf(Parameter parameter) const { return WindowText(parameterBoxes_[IndexOf(parameter)]); }
+
+std::optional<std::wstring> TotalsPanel::FullTextOf(HWND box) const {
+    for (std::size_t i = 0; i < kTotalCount; ++i)
+        if (totalBoxes_[i] == box) return fullTexts_[i];
+    return std::nullopt;
+}
+
+bool TotalsPanel::IsFault(HWND box) const {
+    if (box == leftOut_) return true;
+    for (std::size_t i = 0; i < kTotalCount; ++i)
+        if (totalBoxes_[i] == box) return faults_[i];
+    return false;
+}
+
+// A box too narrow for its value, or showing it rounded, shows it whole under the mouse.
+bool TotalsPanel::OnNotify(const NMHDR& header) {
+    if (!tips_ || header.hwndFrom != tips_ || header.code != TTN_GETDISPINFOW) return false;
+    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+    const auto full = FullTextOf(reinterpret_cast<HWND>(header.idFrom));
+    tipText_ = full ? *full : std::wstring();
+    info.lpszText = tipText_.data();
+    return true;
+}
+
+}  // namespace tarquel

@@ -1,0 +1,54 @@
+// The totals under the load table: the editable parameters and the computed
+// values, each a caption and a box, laid out from one table of entries.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "handles.h"
+#include "load_table.h"
+
+namespace tarquel {
+
+class TotalsPanel {
+public:
+    // The panel's windows are children of `parent`, with ids from `firstId` on.
+    TotalsPanel(HWND parent, int firstId);
+    TotalsPanel(const TotalsPanel&) = delete;
+    TotalsPanel& operator=(const TotalsPanel&) = delete;
+
+    // Shows the table's parameters and totals, values rounded to `decimals`
+    // places (or whole when decimals is negative).
+    void Show(const LoadTable& table, int decimals);
+    // Places the panel in `area` (its width) and returns the height it takes.
+    int LayOut(const RECT& area, HFONT font, UINT dpi);
+    int Height(UINT dpi) const;
+
+    // The parameter whose box this is, if it is one.
+    std::optional<Parameter> ParameterOf(HWND box) const;
+    std::wstring TextOf(Parameter parameter) const;
+    // The whole text of a computed box (it may show a rounded one).
+    std::optional<std::wstring> FullTextOf(HWND box) const;
+    HWND FirstBox() const { return parameterBoxes_[0]; }
+    HWND ParameterBox(Parameter parameter) const { return parameterBoxes_[static_cast<std::size_t>(parameter)]; }
+    // Captions of values the totals could not work out are red.
+    bool IsFault(HWND box) const;
+    // The parent passes on tooltip notifications; true if handled.
+    bool OnNotify(const NMHDR& header);
+
+private:
+    std::array<HWND, kParameterCount> parameterBoxes_{};
+    std::array<HWND, kTotalCount> totalBoxes_{};
+    std::array<std::wstring, kTotalCount> fullTexts_;
+    std::array<bool, kTotalCount> faults_{};
+    std::array<HWND, kParameterCount + kTotalCount> captions_{};
+    HWND leftOut_ = nullptr;  // says how many rows the totals leave out
+    HWND tips_ = nullptr;
+    std::wstring tipText_;
+};
+
+}  // namespace tarquel
