@@ -236,6 +236,12 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_GETMINMAXINFO: {
+            // Small enough for any screen, large enough to keep a few rows and the totals in view.
+            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+            limits.ptMinTrackSize = {MulDiv(480, static_cast<int>(dpi_), 96), MulDiv(360, static_cast<int>(dpi_), 96)};
+            return 0;
+        }
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
             return 0;

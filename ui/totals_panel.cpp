@@ -25,9 +25,8 @@ constexpr Entry kEntries[] = {
 };
 constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 
-// Sizes at 96 DPI.
-constexpr int kCaptionWidth = 150, kBoxWidth = 120, kGap = 8, kRowHeight = 26, kBoxHeight = 22, kMargin = 6;
-constexpr int kColumnWidth = kCaptionWidth + kBoxWidth + 2 * kGap;
+// Sizes at 96 DPI; the captions are as wide as the widest of them in the font.
+constexpr int kBoxWidth = 104, kGap = 6, kColumnGap = 16, kRowHeight = 24, kBoxHeight = 21, kMargin = 4;
 
 int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
@@ -93,31 +92,40 @@ void TotalsPanel::Show(const LoadTable& table, int decimals) {
     SetWindowTextW(leftOut_, note.c_str());
 }
 
-int TotalsPanel::Height(UINT dpi) const {
-    return 2 * Scaled(kMargin, dpi) + Scaled(kRowHeight, dpi) * ((kEntryCount + 3) / 4);
-}
-
 // Four columns read top to bottom; fewer where the window is narrow, then more rows.
 int TotalsPanel::LayOut(const RECT& area, HFONT font, UINT dpi) {
-    const int available = area.right - area.left - 2 * Scaled(kMargin, dpi);
-    const int columns = std::max(1, std::min(4, available / Scaled(kColumnWidth, dpi)));
+    int captionWidth = 0;
+    {
+        const WindowDC dc(GetParent(captions_[0]));
+        const SelectedObject selected(dc.get(), font);
+        for (const HWND caption : captions_) {
+            const std::wstring text = WindowText(caption);
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+            captionWidth = std::max<int>(captionWidth, size.cx);
+        }
+    }
+    const int columnWidth = captionWidth + Scaled(kGap + kBoxWidth + kColumnGap, dpi);
+    const int available = area.right - area.left - 2 * Scaled(kMargin, dpi) + Scaled(kColumnGap, dpi);
+    const int columns = std::max(1, std::min(4, available / columnWidth));
     const int rows = (kEntryCount + columns - 1) / columns;
     const int boxOffset = (Scaled(kRowHeight, dpi) - Scaled(kBoxHeight, dpi)) / 2;
     std::size_t caption = 0;
     for (int i = 0; i < kEntryCount; ++i) {
-        const int x = area.left + Scaled(kMargin, dpi) + (i / rows) * Scaled(kColumnWidth, dpi);
+        const int x = area.left + Scaled(kMargin, dpi) + (i / rows) * columnWidth;
         const int y = area.top + Scaled(kMargin, dpi) + (i % rows) * Scaled(kRowHeight, dpi);
         const Entry& entry = kEntries[i];
         HWND box = leftOut_;
         if (const auto* parameter = std::get_if<Parameter>(&entry)) box = parameterBoxes_[IndexOf(*parameter)];
         if (const auto* total = std::get_if<Total>(&entry)) box = totalBoxes_[IndexOf(*total)];
+        const int textTop = y + boxOffset + Scaled(3, dpi);
         if (box == leftOut_) {
-            MoveWindow(box, x, y + boxOffset + Scaled(3, dpi), Scaled(kColumnWidth, dpi), Scaled(kBoxHeight, dpi), TRUE);
+            MoveWindow(box, x, textTop, columnWidth - Scaled(kColumnGap, dpi), Scaled(kBoxHeight, dpi), TRUE);
         } else {
             const HWND label = captions_[caption++];
-            MoveWindow(label, x, y + boxOffset + Scaled(3, dpi), Scaled(kCaptionWidth, dpi), Scaled(kBoxHeight, dpi), TRUE);
+            MoveWindow(label, x, textTop, captionWidth, Scaled(kBoxHeight, dpi), TRUE);
             SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-            MoveWindow(box, x + Scaled(kCaptionWidth + kGap, dpi), y + boxOffset, Scaled(kBoxWidth, dpi),
+            MoveWindow(box, x + captionWidth + Scaled(kGap, dpi), y + boxOffset, Scaled(kBoxWidth, dpi),
                        Scaled(kBoxHeight, dpi), TRUE);
         }
         SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

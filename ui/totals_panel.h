@@ -26,7 +26,6 @@ public:
     void Show(const LoadTable& table, int decimals);
     // Places the panel in `area` (its width) and returns the height it takes.
     int LayOut(const RECT& area, HFONT font, UINT dpi);
-    int Height(UINT dpi) const;
 
     // The parameter whose box this is, if it is one.
     std::optional<Parameter> ParameterOf(HWND box) const;

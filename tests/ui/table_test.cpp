@@ -243,6 +243,44 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
                                 L"281.25", L"427.327701470767"}));
 }
 
+// Moved to a monitor of another DPI, the table takes the rectangle Windows
+// suggests and scales its columns, rows and boxes to the new DPI.
+TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n");
+    const HDC screen = GetDC(nullptr);
+    const int start = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int other = start == 96 ? 144 : 96;
+    const auto width = [&](int column) { return static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, column, 0)); };
+    const auto boxWidth = [&] {
+        RECT rect{};
+        GetWindowRect(view.TotalBox(L"有功同时系数 K∑p"), &rect);
+        return rect.right - rect.left;
+    };
+    // Small enough that the scaled window still fits the screen.
+    SetWindowPos(view.window(), nullptr, 20, 20, MulDiv(600, start, 144), MulDiv(500, start, 144),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    program.Settle();
+    RECT before{};
+    GetWindowRect(view.window(), &before);
+    const int nameColumn = width(1), box = boxWidth();
+    const int rowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
+
+    const auto answered = program.ChangeDpi(view.window(), static_cast<UINT>(other), static_cast<UINT>(start));
+    if (!answered && !GetPropW(view.window(), L"Tarquel.test.ScaledSize")) GTEST_SKIP() << "the test hook could not be loaded";
+    RECT after{};
+    GetWindowRect(view.window(), &after);
+    EXPECT_EQ(after.left, before.left) << "not in the suggested rectangle";
+    EXPECT_EQ(after.right - after.left, MulDiv(before.right - before.left, other, start));
+    EXPECT_EQ(width(1), MulDiv(nameColumn, other, start));
+    EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
+    const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
+    EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
+    EXPECT_EQ(view.Cell(0, 7), L"96.00");
+}
+
 TEST_F(Table, ClosingForm1ClosesTheTable) {
     const TableView view = OpenByWindowMenu();
     ASSERT_TRUE(view);
