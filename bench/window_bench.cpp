@@ -1,8 +1,10 @@
 // Start-up and click timings of the real program under the same Wine as a bare
-// window, run alternately, plus the size of the release and the working set.
+// window, run alternately, the load table's window with 10,000 groups, the size
+// of the release and the working set.
 //   window_bench Tarquel.exe bare_window.exe [release Tarquel.exe] [runs]
 #include <windows.h>
 #include <psapi.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +100,115 @@ std::vector<HWND> Boxes(HWND form) {
     return boxes;
 }
 
+// Real key presses to the window in front: {modifiers..., key}.
+void Keys(std::initializer_list<WORD> held, WORD key) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD modifier : held) add(modifier, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = held.end(); it != held.begin();) add(*--it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void SetClipboard(const std::wstring& text) {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+std::size_t ClipboardLength() {
+    std::size_t length = 0;
+    if (!OpenClipboard(nullptr)) return 0;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            length = wcslen(chars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return length;
+}
+
+template <typename Condition>
+double MillisecondsUntil(Condition condition) {
+    const auto begin = Clock::now();
+    while (!condition() && Clock::now() - begin < std::chrono::seconds(120)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+// The load table with 10,000 groups, worked through its window as a user does:
+// pasted from a spreadsheet, a cell typed at the end, everything copied.
+void TableTimings(const std::wstring& tarquel) {
+    Launch t = Start(tarquel);
+    PostMessageW(t.window, WM_SYSCOMMAND, 0x0110, 0);  // 负荷计算表(&T)… in the window menu
+    HWND table = nullptr, grid = nullptr;
+    MillisecondsUntil([&] {
+        table = FindWindowW(L"TarquelLoadTable", nullptr);
+        grid = table ? FindWindowExW(table, nullptr, L"SysListView32", nullptr) : nullptr;
+        return grid != nullptr && IsWindowVisible(table);
+    });
+    if (!grid) {
+        std::fprintf(stderr, "the load table did not open\n");
+        Stop(t);
+        return;
+    }
+    constexpr int kRows = 10000;
+    std::wstring rows;
+    for (int i = 0; i < kRows; ++i) {
+        rows += L"组" + std::to_wstring(i + 1) + L"\t" + std::to_wstring(10 + i % 90) + L".5\t0.7\t0.85\t\t380\r\n";
+    }
+    SetClipboard(rows);
+    SetForegroundWindow(table);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keys({VK_CONTROL}, 'V');
+    const double pasteMs = MillisecondsUntil([&] { return SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0) == kRows + 1; });
+
+    // A new Kx in the last group, and the totals that follow from it.
+    const HWND sumPs = GetWindow(FindWindowExW(table, nullptr, L"Static", L"设备功率 ΣPs (kW)"), GW_HWNDNEXT);
+    wchar_t before[64] = {};
+    SendMessageW(sumPs, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(before));
+    Keys({VK_CONTROL}, VK_END);
+    Keys({}, VK_UP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto editBegin = Clock::now();
+    for (WORD key : {WORD('9'), WORD(VK_RETURN)}) Keys({}, key);  // the current column is 用电设备组: a name
+    Keys({}, VK_UP);
+    Keys({}, VK_RIGHT);
+    for (WORD key : {WORD('1'), WORD(VK_RETURN)}) Keys({}, key);  // Ps of the last group: 1
+    MillisecondsUntil([&] {
+        wchar_t now[64] = {};
+        SendMessageW(sumPs, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(now));
+        return std::wstring(now) != before;
+    });
+    const double editMs = std::chrono::duration<double, std::milli>(Clock::now() - editBegin).count();
+
+    SetClipboard(L"");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keys({VK_CONTROL, VK_SHIFT}, 'C');
+    const double copyMs = MillisecondsUntil([&] { return ClipboardLength() > 100000; });
+    std::printf("load table of %d groups, through its window (key presses to the effect, under Wine):\n", kRows);
+    std::printf("  paste from the clipboard   %8.1f ms\n", pasteMs);
+    std::printf("  two cells typed at the end, to new totals %8.1f ms\n", editMs);
+    std::printf("  copy all with totals       %8.1f ms\n", copyMs);
+    PostMessageW(table, WM_CLOSE, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (HWND question = FindWindowW(L"#32770", L"Tarquel")) {
+        PostMessageW(question, WM_COMMAND, IDNO, 0);  // the 10,000 rows are not kept
+    }
+    Stop(t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +279,8 @@ int main(int argc, char** argv) {
     std::printf("  of which asking across processes, about %6.1f us\n", Median(nullUs));
     std::printf("working set after start, as Wine reports it: %u KB (peak %u KB)\n",
                 static_cast<unsigned>(workingSet / 1024), static_cast<unsigned>(peakWorkingSet / 1024));
+
+    TableTimings(tarquel);
 
     if (argc > 3) {
         const std::wstring release = Widen(argv[3]);

@@ -425,10 +425,8 @@ bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
         return false;
     }
     auto read = ReadTableFile(file.bytes, DecodeCodePage936);
-    if (const auto* problem = std::get_if<FileProblem>(&read)) {
-        ShowFileError(path, L"无法打开",
-                      L"第 " + std::to_wstring(problem->line) + L" 行第 " + std::to_wstring(problem->column) + L" 列：" +
-                          ToUtf16(problem->reason));
+    if (const auto* error = std::get_if<ReadError>(&read)) {
+        ShowFileError(path, L"无法打开", ToUtf16(Message(*error)));
         return false;
     }
     auto& loaded = std::get<TableFile>(read);
