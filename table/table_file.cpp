@@ -97,16 +97,18 @@ std::size_t LineBreaks(std::string_view text) {
     return breaks;
 }
 
-// Tab when tabs outside quotes outnumber commas: Excel's "Unicode text" is tab-separated.
+// Tab when the first line that has either outside quotes has more tabs than
+// commas: Excel's "Unicode text" is tab-separated. That line is the header, or
+// a title line above it that the spreadsheet padded; names may hold either.
 char DelimiterOf(std::string_view text) {
     std::size_t commas = 0, tabs = 0;
     bool quoted = false;
     for (const char c : text) {
         if (c == '"') quoted = !quoted;
-        if (!quoted) {
-            commas += c == ',';
-            tabs += c == '\t';
-        }
+        if (quoted) continue;
+        if ((c == '\r' || c == '\n') && commas + tabs > 0) break;
+        commas += c == ',';
+        tabs += c == '\t';
     }
     return tabs > commas ? '\t' : ',';
 }
@@ -365,7 +367,7 @@ private:
     std::vector<std::string> ignored_;
     std::vector<StoredRow> stored_;
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
-    std::vector<std::pair<std::string_view, std::string>> storedTotals_;  // label, text
+    std::vector<std::pair<std::optional<Total>, std::string>> storedTotals_;  // none: the rows left out
     std::vector<std::size_t> unknownMarks_;
 };
 
@@ -442,10 +444,10 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
             }
             return;
         case Labelled::TotalLine:
-            storedTotals_.emplace_back(Label(kAllTotals[labelled.index]), value);
+            storedTotals_.emplace_back(kAllTotals[labelled.index], value);
             return;
         case Labelled::LeftOutLine:
-            storedTotals_.emplace_back(kLeftOutLabel, value);
+            storedTotals_.emplace_back(std::nullopt, value);
             return;
     }
 }
@@ -528,11 +530,9 @@ void Reader::CompareWithInputs() {
     }
 
     std::vector<std::string> totals;
-    for (const auto& [label, text] : storedTotals_) {
-        const auto total = std::find_if(kAllTotals.begin(), kAllTotals.end(), [&](Total t) { return Label(t) == label; });
-        const std::string computed =
-            total != kAllTotals.end() ? table.Value(*total).text : Counted(table.LeftOutCount());
-        if (!StillHolds(text, computed)) totals.push_back(Quoted(label));
+    for (const auto& [total, text] : storedTotals_) {
+        const std::string computed = total ? table.Value(*total).text : Counted(table.LeftOutCount());
+        if (!StillHolds(text, computed)) totals.push_back(Quoted(total ? Label(*total) : kLeftOutLabel));
     }
     if (!totals.empty()) Notice("文件中的" + Joined(totals) + "与按各行算出的不同，已重新计算。");
 }

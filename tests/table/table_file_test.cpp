@@ -150,7 +150,8 @@ TEST(TableFile, OwnFileOpensAsSaved) {
                 Group("-1F 配电", "10", "1", "", "0", "'380"),
                 Group("一、照明", "", "", "", "", ""),
                 Typed(Group("", "", "", "", "", ""), PowerFactor::CosPhi),
-                Group("'引号开头", "@1", "0.8", "0", "", "220")},
+                Group("'引号开头", "@1", "0.8", "0", "", "220"),
+                Group(std::string(500, '\t'), "1", "1", "", "0", "380")},  // more tabs than the file has commas
                {"10000", "-0.9", "=0.95", "０.９２", ""});
     table.InsertBlankRow(7);
 
