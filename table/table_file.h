@@ -1,0 +1,97 @@
+// The load table's file (负荷计算表 as CSV): written so that Excel and WPS
+// open it as a readable table, read back from whatever they make of it.
+//
+// Plain C++20, no platform headers; the Windows side opens, saves and asks.
+//
+// What WriteTableFile writes: UTF-8 with a byte-order mark, CRLF line ends,
+// fields with commas, quotes or line breaks in quotes, quotes doubled. A header
+// of the column titles with their units, one line per row with its inputs as
+// typed and its results in full, then a blank line and one labelled line per
+// parameter, per total and for the rows left out, as CopyTable lays them out:
+//
+//   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
+//   1,照明,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
+//   2,空调,300,0.75,0.8,0.75,380,225,168.75,281.25,427.327701470767,Tanφ
+//   3,"水泵,消防",80,0.7,0.700071410926058,1.02,380,56,57.12,79.9918395837975,121.538591807156,Tanφ
+//
+//   母线电压 Un (V),380
+//   有功同时系数 K∑p,0.9
+//   …
+//   变压器容量,500 kVA
+//   变压器负荷率,0.737608695652174
+//   未计入合计的行数,0
+//
+// The last column says which power factor was typed, so that a row whose cosφ
+// and Tanφ derive each other exactly (0.8 and 0.75) opens as it was saved.
+//
+// Formulas: Excel and WPS take a field starting with = + - or @ for a formula
+// ("-1F 配电" shows as #NAME? and is lost when the sheet is saved again). Such a
+// text, unless it is a plain ASCII number such as "-5", is written with an
+// apostrophe in front ("'-1F 配电"), which the spreadsheet shows as text and
+// this reader removes again; a text starting with an apostrophe gets a second
+// one. So every text survives exactly, and no name runs as a formula.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "load_table.h"
+#include "text_encoding.h"
+
+namespace tarquel {
+
+// The title of the last column; its cells hold Symbol(Column::CosPhi) or Symbol(Column::TanPhi).
+inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因数";
+
+// The whole file's bytes.
+std::string WriteTableFile(const LoadTable& table);
+
+// What a file holds, ready for LoadTable::Load(rows, parameters).
+struct TableFile {
+    std::vector<GroupInput> rows;
+    ParameterTexts parameters = DefaultParameters();
+    // What was read differently from how it stands in the file, in Chinese, one
+    // sentence each; none for a file as this program wrote it.
+    std::vector<std::string> notices;
+    TextEncoding encoding = TextEncoding::Utf8WithMark;
+};
+
+// Reads a table file from its bytes (see DecodeText for the encodings; `ansi`
+// decodes code page 936). Either the whole table or the first place the file
+// cannot be read at, with the reason: never part of a table.
+//
+// Read as it is found:
+//   the delimiter    comma, or tab where tabs outnumber commas (Excel's "Unicode text")
+//   line ends        CRLF, LF or CR; a field's own line breaks stay as they are
+//   the header       the first line naming an input column by title or symbol, blanks,
+//                    case and full-width brackets aside ("Ps (kW)", "ps(kW)", "Ps");
+//                    lines above it are skipped (a title line added by hand)
+//   columns          in any order, missing ones empty; other columns are ignored
+//   labelled lines   a first field that is a parameter's, a total's or kLeftOutLabel's
+//                    label, nothing after its value: "目标功率因数 cosφ?" too, as a
+//                    code page 936 file has ₂ spelled; anywhere after the header
+//   rows             every other line that is not wholly empty, in file order
+//   texts            exactly as written: numbers a spreadsheet rewrote ("1.5E+03")
+//                    and full-width digits are read as the model reads any text
+//   the typed power factor
+//                    the one given when only one is; the one the last column names
+//                    when both are; without that, as ParsePastedRows decides: Tanφ,
+//                    unless the cosφ given derives exactly the Tanφ given
+//
+// Recomputed, not read: 序号, the results, the derived power factor, the totals
+// and the count of rows left out (LoadTable::Load works them out).
+//
+// Notices, for instance:
+//   "以下各列不是负荷计算表的列，已忽略：“备注”、“第 14 列”。"
+//   "第 3、8 行保存的计算结果与按输入算出的不同，已按输入重新计算。"
+//   "文件中没有“变压器负荷率上限”，已用默认值 0.85。"
+//
+// Errors, for instance:
+//   ""                               -> line 1, column 1: "文件是空的。"
+//   "用电设备组\r\n\"照明"            -> line 2, column 1: the quote is never closed
+//   "照明,120\r\n"                   -> line 1, column 1: no header
+std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const AnsiDecoder& ansi);
+
+}  // namespace tarquel

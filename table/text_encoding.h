@@ -1,0 +1,69 @@
+// The bytes of a text file as UTF-8, whichever of the encodings a Chinese
+// Windows desktop writes them in.
+//
+// Plain C++20, no platform headers: code page 936 (GBK) needs the system's
+// table, so the caller hands in a decoder for it. On Windows that is
+// MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, …) followed by UTF-8; the
+// native tests use iconv's "CP936".
+//
+//   DecodeText("\xEF\xBB\xBF照明", decoder)   -> "照明", TextEncoding::Utf8WithMark
+//   DecodeText("照明", decoder)               -> "照明", TextEncoding::Utf8
+//   DecodeText("\xD5\xD5\xC3\xF7", decoder)   -> "照明", TextEncoding::Ansi936 (not UTF-8, so 936)
+//   DecodeText("\xFF\xFE\x67\x71", decoder)   -> "照",   TextEncoding::Utf16LE
+//   DecodeText("\xEF\xBB\xBFA\xFF", decoder)  -> error: line 1, column 2, not UTF-8
+//   DecodeText("", decoder)                   -> error: line 1, column 1, "文件是空的。"
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tarquel {
+
+enum class TextEncoding {
+    Utf8WithMark,  // UTF-8 with a byte-order mark: what this program and Excel's "CSV UTF-8" write
+    Utf8,          // UTF-8 without one
+    Ansi936,       // code page 936 (GBK): Excel's and WPS's plain "CSV" on Chinese Windows
+    Utf16LE,       // UTF-16 with its mark: Excel's "Unicode text"
+    Utf16BE,
+};
+
+// How a notice or a dialog names the encoding: "UTF-8", "UTF-8（无 BOM）",
+// "GBK（代码页 936）", "UTF-16 LE", "UTF-16 BE".
+std::string_view Name(TextEncoding encoding);
+
+// Bytes in code page 936 to UTF-8; nothing when they are not valid there.
+// An empty function stands for "no such decoder": only UTF-8 and UTF-16 are read.
+using AnsiDecoder = std::function<std::optional<std::string>(std::string_view bytes)>;
+
+// Where a file cannot be read, counted from 1: lines as a text editor counts
+// them (CRLF, LF and a lone CR each end one), columns in characters.
+struct ReadError {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    std::string reason;  // Chinese, one sentence or two
+    friend bool operator==(const ReadError&, const ReadError&) = default;
+};
+
+// "第 3 行第 15 列：引号没有结束……"
+std::string Message(const ReadError& error);
+
+struct DecodedText {
+    std::string text;  // UTF-8, without the byte-order mark
+    TextEncoding encoding = TextEncoding::Utf8WithMark;
+};
+
+// Finds the encoding and decodes: a byte-order mark of UTF-8, UTF-16LE or
+// UTF-16BE decides; otherwise valid UTF-8 is UTF-8, and anything else is code
+// page 936. Fails, with the place of the first bad character, for bytes the
+// encoding found cannot decode and for a NUL character (no text file holds
+// one); an Excel workbook (.xlsx or .xls) is named as such.
+std::variant<DecodedText, ReadError> DecodeText(std::string_view bytes, const AnsiDecoder& ansi);
+
+// The error at byte `offset` of UTF-8 `text`, its place counted as ReadError counts it.
+ReadError ErrorAt(std::string_view text, std::size_t offset, std::string reason);
+
+}  // namespace tarquel

@@ -1,0 +1,53 @@
+// Code page 936 (GBK) to UTF-8 for the tests, the benchmark and the fuzz
+// target: on Windows the conversion the window layer uses, elsewhere glibc's iconv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+
+#include <memory>
+#endif
+
+namespace tarquel::testing_file {
+
+#ifdef _WIN32
+
+inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes) {
+    if (bytes.empty()) return std::string();
+    const int size = static_cast<int>(bytes.size());
+    const int wideSize = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (wideSize == 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideSize);
+    const int textSize = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(textSize), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, text.data(), textSize, nullptr, nullptr);
+    return text;
+}
+
+#else
+
+inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes) {
+    const iconv_t opened = iconv_open("UTF-8", "CP936");
+    if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    const auto close = [](iconv_t c) { iconv_close(c); };
+    const std::unique_ptr<void, decltype(close)> converter(opened, close);
+    std::string in(bytes);
+    std::string out(bytes.size() * 3, '\0');  // one byte of 936 (0x80, the euro) may take three of UTF-8
+    char* inAt = in.data();
+    char* outAt = out.data();
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    if (iconv(converter.get(), &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+#endif
+
+}  // namespace tarquel::testing_file
