@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -205,11 +206,11 @@ public:
     // results ("" while the row has a problem or is blank), or the counter "1", "2", ...
     std::string Text(std::size_t row, Column column) const;
     CellKind Kind(std::size_t row, Column column) const;
-    RowState State(std::size_t row) const { return rows_[row].state; }
+    RowState State(std::size_t row) const { return rows_[row]->state; }
     // The problem of a row that is left out; nothing for a computed or blank row.
-    const std::optional<RowProblem>& Problem(std::size_t row) const { return rows_[row].problem; }
+    const std::optional<RowProblem>& Problem(std::size_t row) const { return rows_[row]->problem; }
     // The row's input, the derived power factor filled in: what a file saves.
-    const GroupInput& Input(std::size_t row) const { return rows_[row].input; }
+    GroupInput Input(std::size_t row) const;
 
     const std::string& ParameterText(Parameter parameter) const;
     const ParameterTexts& Parameters() const { return parameters_; }
@@ -265,18 +266,20 @@ public:
 
 private:
     struct Row {
-        GroupInput input;
+        GroupInput input;  // a derived cosφ is left empty and derived when shown: most rows never are
         std::array<std::string, 4> results;  // Pjs, Qjs, Sjs, Ijs
         RowState state = RowState::Blank;
         std::optional<RowProblem> problem;
         double ps = 0, pjs = 0, qjs = 0;  // the values of the texts, for the sums
     };
+    // A row never changes once worked out: the table and its history share it.
+    using SharedRow = std::shared_ptr<const Row>;
 
     // Rows `removed` at `at` give way to rows `inserted`.
     struct Splice {
         std::size_t at = 0;
-        std::vector<Row> removed;
-        std::vector<Row> inserted;
+        std::vector<SharedRow> removed;
+        std::vector<SharedRow> inserted;
     };
 
     struct Edit {
@@ -285,14 +288,14 @@ private:
         std::string parameterBefore, parameterAfter;
     };
 
-    static Row Compute(GroupInput input);
-    std::vector<Row> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
+    static SharedRow Compute(GroupInput input);
+    std::vector<SharedRow> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
     bool Record(Edit edit);
     void Apply(const Splice& splice, bool undo);
     Touched Perform(const Edit& edit, bool undo);
     void UpdateTotals();
 
-    std::vector<Row> rows_;
+    std::vector<SharedRow> rows_;
     ParameterTexts parameters_;
     std::array<TotalValue, kTotalCount> totals_;
     std::size_t leftOut_ = 0;
