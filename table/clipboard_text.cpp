@@ -211,10 +211,6 @@ std::string ColumnPlace(std::size_t index) {
     return "第 " + FormatNumber(static_cast<double>(index + 1)).str() + " 列";
 }
 
-bool IsPlainAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // A number in ASCII, as a spreadsheet reads it: full-width digits, points,
 // signs and exponent letters mapped, blanks dropped; the value stays. Any
 // other text as it is.
@@ -234,7 +230,9 @@ std::string AsciiNumeral(std::string_view text) {
 // is quoted.
 void AppendField(std::string& out, std::string_view text, bool numeric) {
     // Most fields are plain ASCII numbers or names that need nothing done.
-    const bool asIs = text.find_first_of("\t\r\n \"") == std::string_view::npos && (!numeric || IsPlainAscii(text));
+    const bool asIs = std::none_of(text.begin(), text.end(), [numeric](char c) {
+        return c == '\t' || c == '\r' || c == '\n' || c == '"' || (numeric && (c == ' ' || static_cast<unsigned char>(c) >= 0x80));
+    });
     if (asIs) {
         out += text;
         return;
