@@ -1,7 +1,7 @@
 // ParsePastedRows on arbitrary clipboard text: no crash, no undefined
 // behaviour, and the table's own copy of whatever it read pastes back as the
 // same rows. Only what a spreadsheet could not hold may change: tabs and line
-// breaks inside a text become spaces, and a number may be written in ASCII
+// breaks inside a name become spaces, and a number may be written in ASCII
 // (the same value).
 #include <cmath>
 #include <cstdint>
@@ -31,7 +31,7 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameCell(Column column, const std::string& original, const std::string& back) {
     if (column == Column::Group) return back == Spaced(original);
     const ParsedNumber number = ParseNumber(original);
-    if (number.status != ParseStatus::Ok) return back == Spaced(original);
+    if (number.status != ParseStatus::Ok) return back == original;
     const ParsedNumber read = ParseNumber(back);
     return read.status == ParseStatus::Ok && SameBits(read.value, number.value);
 }

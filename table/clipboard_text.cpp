@@ -212,10 +212,8 @@ std::string ColumnPlace(std::size_t index) {
 }
 
 // A number in ASCII, as a spreadsheet reads it: full-width digits, points,
-// signs and exponent letters mapped, blanks dropped; the value stays. Any
-// other text as it is.
+// signs and exponent letters mapped, blanks dropped; the value stays.
 std::string AsciiNumeral(std::string_view text) {
-    if (!IsNumber(text)) return std::string(text);
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
         {"\uFF10", "0"}, {"\uFF11", "1"}, {"\uFF12", "2"}, {"\uFF13", "3"}, {"\uFF14", "4"},
         {"\uFF15", "5"}, {"\uFF16", "6"}, {"\uFF17", "7"}, {"\uFF18", "8"}, {"\uFF19", "9"},
@@ -225,21 +223,33 @@ std::string AsciiNumeral(std::string_view text) {
     return Substituted(text, kForms);
 }
 
-// One field of copied text, numbers in ASCII: tabs and line breaks would split
-// it, so they become spaces; a leading quote would start a quoted field, so it
-// is quoted.
+// One field of copied text. A name's tabs and line breaks would split the
+// line, so they become spaces; a number is written in ASCII; any other text
+// that holds a tab or line break is quoted, so that it comes back as it was.
+// A leading quote would start a quoted field, so such a field is quoted too.
 void AppendField(std::string& out, std::string_view text, bool numeric) {
     // Most fields are plain ASCII numbers or names that need nothing done.
     const bool asIs = std::none_of(text.begin(), text.end(), [numeric](char c) {
-        return c == '\t' || c == '\r' || c == '\n' || c == '"' || (numeric && (c == ' ' || static_cast<unsigned char>(c) >= 0x80));
+        return c == '\t' || c == '\r' || c == '\n' || c == '"' ||
+               (numeric && (c == ' ' || static_cast<unsigned char>(c) >= 0x80));
     });
     if (asIs) {
         out += text;
         return;
     }
-    std::string field = numeric ? AsciiNumeral(text) : std::string(text);
-    std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    if (!field.starts_with('"')) {
+    std::string field;
+    bool quoted = false;
+    if (numeric && IsNumber(text)) {
+        field = AsciiNumeral(text);  // holds no blank, quote or line break
+    } else if (numeric) {
+        field = text;
+        quoted = field.find_first_of("\t\r\n") != std::string::npos || field.starts_with('"');
+    } else {
+        field = text;
+        std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        quoted = field.starts_with('"');
+    }
+    if (!quoted) {
         out += field;
         return;
     }

@@ -346,7 +346,8 @@ PastedRows ParsePastedRows(std::string_view text);
 // Tab-separated text for Excel and WPS, CRLF line ends: a header of the eleven
 // column titles, then one line per row with every cell's full text. Numbers
 // are written in ASCII ("１２０" as "120", same value); tabs and line breaks in
-// a text become spaces, and a text starting with a quote is quoted.
+// a name become spaces; any other text holding them, and any text starting
+// with a quote, is quoted, so that it pastes back as it was.
 //   const std::size_t first[] = {0};
 //   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\r\n"
 //                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\r\n"
