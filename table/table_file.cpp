@@ -542,11 +542,18 @@ TableFile Reader::Finish() && {
     if (!unknownMarks_.empty()) {
         Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
+    // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
+    std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         if (!parameterLines_[i]) {
-            const Parameter parameter = kAllParameters[i];
-            Notice("文件中没有" + Quoted(Label(parameter)) + "，已用默认值 " + std::string(DefaultText(parameter)) + "。");
+            missing.push_back(Quoted(Label(kAllParameters[i])));
+            defaults.emplace_back(DefaultText(kAllParameters[i]));
         }
+    }
+    if (missing.size() == kParameterCount) {
+        Notice("文件中没有参数，各参数都用默认值。");
+    } else if (!missing.empty()) {
+        Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
     }
     CompareWithInputs();
     return std::move(file_);

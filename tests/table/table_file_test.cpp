@@ -372,9 +372,14 @@ const EditCase kEditCases[] = {
     {"missing parameters take their defaults",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n\r\n有功同时系数 K∑p,0.8\r\n",
      {Group("a", "1", "1", "", "0", "380")},
-     {"文件中没有“母线电压 Un (V)”，已用默认值 380。", "文件中没有“无功同时系数 K∑q”，已用默认值 0.95。",
-      "文件中没有“目标功率因数 cosφ₂”，已用默认值 0.92。", "文件中没有“变压器负荷率上限”，已用默认值 0.85。"},
+     {"文件中没有“母线电压 Un (V)”、“无功同时系数 K∑q”、“目标功率因数 cosφ₂”、“变压器负荷率上限”，"
+      "已用默认值 380、0.95、0.92、0.85。"},
      {"380", "0.8", "0.95", "0.92", "0.85"}},
+    {"a plain list of groups takes every default",
+     std::string(kHeader) + "1,a,1,1,,0,380\r\n",
+     {Group("a", "1", "1", "", "0", "380")},
+     {"文件中没有参数，各参数都用默认值。"},
+     {"380", "0.9", "0.95", "0.92", "0.85"}},
     {"labels as code page 936 spells them, parameters in any order, padded",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n\r\n变压器负荷率上限,0.7,,\r\n目标功率因数 cosφ?,0.95,,\r\n"
          "无功同时系数 K∑q,1\r\n有功同时系数 K∑p, 1 \r\n 母线电压 Un (V) ,10000\r\n",

@@ -218,6 +218,7 @@ TEST_F(TableFiles, ADroppedSpreadsheetFileOpensInTheTable) {
                              936));
     ASSERT_TRUE(program.DropFile(program.form(), path)) << "the test hook could not be loaded";
     const TableView view(program);
+    if (const auto box = program.WaitForMessageBox(2s)) std::printf("DEBUG [%ls] %zu\n", box->text.c_str(), box->buttons.size());
     ASSERT_TRUE(view);
     EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 3; }));
     EXPECT_EQ(view.Cell(0, 1), L"照明");

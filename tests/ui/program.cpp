@@ -436,9 +436,9 @@ std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
 bool Program::DropFile(HWND window, const std::wstring& path) const {
     const ATOM atom = GlobalAddAtomW(WindowsPath(path).c_str());
     if (!atom) return false;
-    // The hook deletes the atom once it has read it.
+    RemovePropW(window, kDroppedProperty);
     return WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kDropFileMessage), atom, 0); },
-                    [&] { wchar_t name[4]; return GlobalGetAtomNameW(atom, name, 4) == 0; });
+                    [&] { return GetPropW(window, kDroppedProperty) != nullptr; });
 }
 
 bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }

@@ -29,6 +29,7 @@ void DropFile(HWND window, ATOM atom) {
     std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path, length * sizeof(wchar_t));
     GlobalUnlock(memory);
     PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    SetPropW(window, driver::kDroppedProperty, reinterpret_cast<HANDLE>(1));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ inline constexpr const wchar_t* kChangeDpiMessage = L"Tarquel.test.ChangeDpi";
 inline constexpr const wchar_t* kScaledSizeProperty = L"Tarquel.test.ScaledSize";
 // Posted to a window of the program: wParam a global atom naming the file to drop on it.
 inline constexpr const wchar_t* kDropFileMessage = L"Tarquel.test.DropFile";
+// Left on the window once the drop is posted to it.
+inline constexpr const wchar_t* kDroppedProperty = L"Tarquel.test.Dropped";
 
 inline constexpr UINT kDpiChanged = 0x02E0;        // WM_DPICHANGED
 inline constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
