@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "text.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
@@ -44,18 +45,8 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
     SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
     // The whole text of a cell that shows it rounded or cut off, under the mouse.
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list_, nullptr, instance,
-                            nullptr);
-    if (tips_) {
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = parent;
-        tool.uId = reinterpret_cast<UINT_PTR>(list_);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    tips_ = CreateTooltip(list_);
+    AddWindowTool(tips_, parent, list_);
     Refresh();
     SetCurrent(0, 1);
 }

@@ -1,5 +1,7 @@
 #include "file_io.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -70,7 +72,31 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
+// Pairs of name and pattern, each ending in a null.
+constexpr wchar_t kFilter[] = L"负荷计算表 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0";
+
+std::optional<std::wstring> ChooseFile(HWND owner, std::wstring initial, bool save) {
+    initial.resize(std::max<std::size_t>(initial.size() + 1, 32768), L'\0');  // room for a long path
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFile = initial.data();
+    dialog.nMaxFile = static_cast<DWORD>(initial.size());
+    dialog.lpstrDefExt = L"csv";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
+                   (save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+    return std::wstring(initial.c_str());
+}
+
 }  // namespace
+
+std::optional<std::wstring> ChooseFileToOpen(HWND owner) { return ChooseFile(owner, {}, false); }
+
+std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested) {
+    return ChooseFile(owner, suggested, true);
+}
 
 std::wstring FileNameOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");

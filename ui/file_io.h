@@ -32,6 +32,11 @@ FileBytes ReadWhole(const std::wstring& path, std::size_t limit);
 // the bytes are not valid in that code page.
 std::optional<std::string> DecodeCodePage936(std::string_view bytes);
 
+// The standard dialogs for a load table file: the chosen path, or nothing if
+// the user cancelled. Saving suggests `suggested` and asks before replacing.
+std::optional<std::wstring> ChooseFileToOpen(HWND owner);
+std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested);
+
 // The last part of a path: "C:\\设计\\一号楼.csv" -> "一号楼.csv".
 std::wstring FileNameOf(const std::wstring& path);
 

@@ -14,8 +14,10 @@
 #include "describe_error.h"
 #include "dpi.h"
 #include "messages.h"
+#include "window_procedure.h"
 #include "number_text.h"
 #include "text.h"
+#include "tooltip.h"
 #include "load_table.h"
 #include "window_sheet.h"
 
@@ -83,7 +85,7 @@ UniqueFont CaptionFont(HWND window, UINT dpi) {
 HWND Form1::Create(int show) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpfnWndProc = ObjectWindowProcedure<Form1>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -100,25 +102,6 @@ HWND Form1::Create(int show) {
     ShowWindow(window_, show);  // the first paint follows at once, from the message loop
     FocusBox(Box(Field::Kx));
     return window_;
-}
-
-LRESULT CALLBACK Form1::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    // No exception may unwind through user32's frames: what the window cannot
-    // handle ends the program here, after saying so.
-    try {
-        return self->Handle(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        ExitAfterFatal(window, failure.what());
-    } catch (...) {
-        ExitAfterFatal(window, nullptr);
-    }
 }
 
 LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,9 +224,7 @@ void Form1::OnFirstMouseMove(WPARAM wParam, LPARAM lParam) {
 // disabled it cannot be scrolled. Resting the mouse on it shows the whole text.
 // Disabled boxes get no mouse input, so the tips are areas of the form itself.
 void Form1::CreateResultTips() {
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                            instance_, nullptr);
+    tips_ = CreateTooltip(window_);
     if (!tips_) return;  // the program works without them
     for (const Field field : kResults) {
         TOOLINFOW tool{};

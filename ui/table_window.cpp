@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include "clipboard.h"
@@ -18,6 +17,7 @@
 #include "table_file.h"
 #include "dpi.h"
 #include "messages.h"
+#include "window_procedure.h"
 #include "text.h"
 
 namespace tarquel {
@@ -87,8 +87,6 @@ constexpr CommandEntry kFileCommands[] = {
 
 constexpr CommandEntry kRedoAlso = {kRedo, nullptr, 'Z', kCtrl | kShift, true};
 
-// The file dialogs' filter: pairs of name and pattern, each ending in a null.
-constexpr wchar_t kFilter[] = L"负荷计算表 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0";
 constexpr std::size_t kLargestFile = 64u << 20;  // a load table of a million rows is still far below
 
 unsigned ModifiersDown() {
@@ -172,7 +170,7 @@ bool TableWindow::Create(HWND beside) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance_, kClassName, &windowClass)) {
-        windowClass.lpfnWndProc = Procedure;
+        windowClass.lpfnWndProc = ObjectWindowProcedure<TableWindow>;
         windowClass.hInstance = instance_;
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -197,23 +195,6 @@ bool TableWindow::Create(HWND beside) {
     }
     static_cast<void>(menu_.release());  // the window destroys its menu
     return true;
-}
-
-LRESULT CALLBACK TableWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TableWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TableWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    try {
-        return self->Handle(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        ExitAfterFatal(window, failure.what());
-    } catch (...) {
-        ExitAfterFatal(window, nullptr);
-    }
 }
 
 LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -377,18 +358,9 @@ bool TableWindow::Save(bool choosePath) {
     CommitPending();
     std::wstring path = path_;
     if (choosePath) {
-        std::wstring buffer = path_.empty() ? std::wstring(L"负荷计算表.csv") : FileNameOf(path_);
-        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32768), L'\0');
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = window_;
-        dialog.lpstrFilter = kFilter;
-        dialog.lpstrFile = buffer.data();
-        dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-        dialog.lpstrDefExt = L"csv";
-        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_EXPLORER;
-        if (!GetSaveFileNameW(&dialog)) return false;
-        path = buffer.c_str();
+        const auto chosen = ChooseFileToSave(window_, path_.empty() ? std::wstring(L"负荷计算表.csv") : FileNameOf(path_));
+        if (!chosen) return false;
+        path = *chosen;
     }
     if (const auto error = SaveReplacing(path, WriteTableFile(table_))) {
         ShowFileError(path, L"无法保存", error->reason);
@@ -403,15 +375,7 @@ bool TableWindow::Save(bool choosePath) {
 
 void TableWindow::ChooseAndOpen() {
     CommitPending();
-    std::wstring buffer(32768, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = kFilter;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (GetOpenFileNameW(&dialog)) OpenFile(buffer.c_str(), window_);
+    if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path, window_);
 }
 
 // The file is read first: one that cannot be read is reported and changes

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include "text.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
@@ -42,9 +43,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
         return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
     };
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance,
-                            nullptr);
+    tips_ = CreateTooltip(parent);
     std::size_t caption = 0;
     // Each caption is made just before its box, so screen readers name the box by it.
     for (const Entry& entry : kEntries) {
@@ -56,15 +55,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
             const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
             totalBoxes_[IndexOf(*total)] = box;
-            if (tips_) {
-                TOOLINFOW tool{};
-                tool.cbSize = sizeof tool;
-                tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-                tool.hwnd = parent;
-                tool.uId = reinterpret_cast<UINT_PTR>(box);
-                tool.lpszText = LPSTR_TEXTCALLBACKW;
-                SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-            }
+            AddWindowTool(tips_, parent, box);
         } else {
             leftOut_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0);
         }

@@ -76,29 +76,9 @@ protected:
         RemoveDirectoryW(folder.c_str());
     }
 
-    TableView OpenTable() {
-        program.ClickWithMouse(program[L"Text4"]);
-        program.Chord({VK_MENU}, VK_SPACE);
-        WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
-        program.Press('T');
-        TableView view(program);
-        WaitUntil([&] { return view && program.Focus() == view.grid(); }, 5s);
-        return view;
-    }
-
-    void Paste(const TableView& view, const std::wstring& text) {
-        SetClipboardText(text);
-        program.BringToFront(view.window());
-        program.Chord({VK_CONTROL}, 'V');
-    }
-
-    // The table and its totals as Ctrl+Shift+C copies them.
-    std::wstring CopyAll(const TableView& view) {
-        SetClipboardText(L"unchanged");
-        program.BringToFront(view.window());
-        program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
-        return ClipboardText().value_or(L"");
-    }
+    TableView OpenTable() { return OpenTableByWindowMenu(program); }
+    void Paste(const TableView& view, const std::wstring& text) { PasteIntoTable(program, view, text); }
+    std::wstring CopyAll(const TableView& view) { return CopyWholeTable(program, view); }
 
     void SaveAs(const TableView& view, const std::wstring& path) {
         program.BringToFront(view.window());
@@ -180,33 +160,53 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     EXPECT_TRUE(program.Running()) << "closing the table leaves Form1";
 }
 
-// A save that cannot be done says why and leaves the old file and the unsaved mark.
+// A save that cannot be done says why and leaves the old file and the unsaved
+// mark: a read-only file, and one a spreadsheet holds open (Excel shares none).
 TEST_F(TableFiles, AFailedSaveLeavesTheOldFileUntouched) {
     const TableView view = OpenTable();
     ASSERT_TRUE(view);
     Paste(view, kThreeGroups);
-    const std::wstring path = folder + L"\\三号楼.csv";
-    SaveAs(view, path);
-    const std::string saved = ReadBytes(path);
-    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    Paste(view, L"新增\t50\t0.5\t0.8\t\t380\r\n");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* reason;  // part of what the message says
+        bool readOnly;          // else held open by another program
+    };
+    for (const Case& c : {Case{L"三号楼.csv", L"只读", true}, Case{L"四号楼.csv", L"其他程序", false}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        const std::wstring path = folder + L"\\" + c.name;
+        SaveAs(view, path);
+        const std::string saved = ReadBytes(path);
+        ASSERT_GT(saved.size(), 3u);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.readOnly) {
+            ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        Paste(view, L"新增\t50\t0.5\t0.8\t\t380\r\n");
 
-    program.Chord({VK_CONTROL}, 'S');
-    const auto box = program.WaitForMessageBox();
-    ASSERT_TRUE(box) << "a failed save must say so";
-    EXPECT_NE(box->text.find(L"无法保存"), std::wstring::npos) << testing::PrintToString(box->text);
-    EXPECT_NE(box->text.find(L"只读"), std::wstring::npos) << testing::PrintToString(box->text);
-    EXPECT_TRUE(box->hasIcon);
-    program.Dismiss(*box);
-    EXPECT_EQ(ReadBytes(path), saved);
-    EXPECT_EQ(TextOf(view.window()), L"*三号楼.csv - 负荷计算表") << "the table is still unsaved";
-    // No leftover of the attempt beside the file.
-    int files = 0;
+        program.Chord({VK_CONTROL}, 'S');
+        const auto box = program.WaitForMessageBox();
+        ASSERT_TRUE(box) << "a failed save must say so";
+        EXPECT_NE(box->text.find(L"无法保存"), std::wstring::npos) << testing::PrintToString(box->text);
+        EXPECT_NE(box->text.find(c.reason), std::wstring::npos) << testing::PrintToString(box->text);
+        EXPECT_TRUE(box->hasIcon);
+        program.Dismiss(*box);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(ReadBytes(path), saved);
+        EXPECT_EQ(TextOf(view.window()), L"*" + std::wstring(c.name) + L" - 负荷计算表") << "the table is still unsaved";
+    }
+    // Nothing of the attempts is left beside the files. (Wine's own ReplaceFileW
+    // leaves an empty "rf*.tmp" of its making when it fails; Windows' does not.)
+    std::vector<std::wstring> leftovers;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    do { files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1; } while (FindNextFileW(search, &found));
-    FindClose(search);
-    EXPECT_EQ(files, 1);
+    const HANDLE search = FindFirstFileW((folder + L"\\tq*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do { leftovers.push_back(found.cFileName); } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(leftovers, std::vector<std::wstring>{});
 }
 
 // A file from Excel on Chinese Windows (code page 936, CRLF), dropped on Form1.
@@ -218,7 +218,11 @@ TEST_F(TableFiles, ADroppedSpreadsheetFileOpensInTheTable) {
                              936));
     ASSERT_TRUE(program.DropFile(program.form(), path)) << "the test hook could not be loaded";
     const TableView view(program);
-    if (const auto box = program.WaitForMessageBox(2s)) std::printf("DEBUG [%ls] %zu\n", box->text.c_str(), box->buttons.size());
+    // The file has no parameter lines: one notice says the defaults are used.
+    const auto notice = program.WaitForMessageBox(5s);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->buttons.size(), 1u);
+    program.Dismiss(*notice);
     ASSERT_TRUE(view);
     EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 3; }));
     EXPECT_EQ(view.Cell(0, 1), L"照明");

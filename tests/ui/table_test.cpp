@@ -22,16 +22,7 @@ class Table : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.form()) << "no window titled Lastrion appeared"; }
 
-    // Alt+Space opens Form1's window menu; T is the load table's entry.
-    TableView OpenByWindowMenu() {
-        program.ClickWithMouse(program[L"Text4"]);
-        program.Chord({VK_MENU}, VK_SPACE);
-        WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
-        program.Press('T');
-        TableView view(program);
-        WaitUntil([&] { return view && program.Focus() == view.grid(); }, 5s);
-        return view;
-    }
+    TableView OpenByWindowMenu() { return OpenTableByWindowMenu(program); }
 
     // Calculates a group in Form1, then adds it with the results' context menu (A).
     Texts AddFromForm1(const Texts& inputs) {
@@ -51,19 +42,8 @@ protected:
         return results;
     }
 
-    // The whole table with its totals, as Ctrl+Shift+C puts it on the clipboard.
-    std::vector<Texts> CopyAll(const TableView& view) {
-        SetClipboardText(L"unchanged");
-        program.BringToFront(view.window());
-        program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
-        return SplitRows(ClipboardText().value_or(L""));
-    }
-
-    void PasteIntoTable(const TableView& view, const std::wstring& text) {
-        SetClipboardText(text);
-        program.BringToFront(view.window());
-        program.Chord({VK_CONTROL}, 'V');
-    }
+    std::vector<Texts> CopyAll(const TableView& view) { return SplitRows(CopyWholeTable(program, view)); }
+    void PasteIntoTable(const TableView& view, const std::wstring& text) { driver::PasteIntoTable(program, view, text); }
 
     // The value of a labelled line after the rows of a copied table.
     static std::wstring Labelled(const std::vector<Texts>& copied, const std::wstring& label) {

@@ -79,6 +79,29 @@ std::wstring TableView::Status(int part) const {
     return text;
 }
 
+TableView OpenTableByWindowMenu(const Program& program) {
+    program.ClickWithMouse(program[L"Text4"]);
+    program.Chord({VK_MENU}, VK_SPACE);
+    WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
+    program.Press('T');
+    TableView view(program);
+    WaitUntil([&] { return view && program.Focus() == view.grid(); }, 5s);
+    return view;
+}
+
+void PasteIntoTable(const Program& program, const TableView& view, const std::wstring& text) {
+    SetClipboardText(text);
+    program.BringToFront(view.window());
+    program.Chord({VK_CONTROL}, 'V');
+}
+
+std::wstring CopyWholeTable(const Program& program, const TableView& view) {
+    SetClipboardText(L"unchanged");
+    program.BringToFront(view.window());
+    program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
+    return ClipboardText().value_or(L"");
+}
+
 std::vector<std::vector<std::wstring>> SplitRows(const std::wstring& text) {
     std::vector<std::vector<std::wstring>> rows;
     std::size_t start = 0;

@@ -40,6 +40,16 @@ private:
     HWND grid_ = nullptr;
 };
 
+// Opens the load table as a user does by keyboard: Alt+Space for Form1's window
+// menu, then T; returns it once its grid has the focus.
+TableView OpenTableByWindowMenu(const Program& program);
+
+// Puts text on the clipboard and pastes it into the table with Ctrl+V.
+void PasteIntoTable(const Program& program, const TableView& view, const std::wstring& text);
+
+// The whole table with its totals, as Ctrl+Shift+C puts it on the clipboard.
+std::wstring CopyWholeTable(const Program& program, const TableView& view);
+
 // The rows of tab-separated text (without line ends), each split at the tabs.
 std::vector<std::vector<std::wstring>> SplitRows(const std::wstring& text);
 
