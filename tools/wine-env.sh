@@ -75,6 +75,7 @@ display_start() {
     display_started_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+    display_stop  # not up in time (or the number was taken meanwhile): try the next, leave none behind
   done
   echo "could not start Xvfb" >&2
   return 1

@@ -26,7 +26,7 @@ rm -f "$top/ready"
 # (no dpkg --add-architecture, no upgrades of the host's amd64 libraries).
 apt_dir=$top/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-rm -f "$apt_dir"/archives/*.deb  # every .deb left here gets unpacked: none of another version
+rm -f "$apt_dir"/archives/*.deb  # every .deb here gets unpacked: none of an earlier run
 : >"$apt_dir/status"
 cat >"$apt_dir/apt.conf" <<CONF
 APT::Architecture "i386";
@@ -50,6 +50,7 @@ rm -rf "$sysroot.new" "$sysroot"
 mkdir -p "$sysroot.new"
 for deb in "$apt_dir"/archives/*.deb; do dpkg-deb -x "$deb" "$sysroot.new"; done
 mv "$sysroot.new" "$sysroot"
+rm -f "$apt_dir"/archives/*.deb  # the sysroot is what is kept
 
 # Debian 12 has merged /usr; its packages still ship /lib, which the loaders look for under /usr.
 for dir in lib bin sbin; do
