@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev     # native build, libFuzzer, sanitizers
   googletest libgtest-dev libbenchmark-dev           # tests and benchmarks
-  g++-multilib qemu-user                             # 32-bit core tests under qemu-i386
+  g++-multilib qemu-user                             # 32-bit core tests under qemu-i386; with
+                                                     # tools/wine32-setup.sh, the 32-bit Windows programs
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 # the Windows program
   wine64 xvfb x11-utils fonts-wqy-microhei imagemagick # the real window, headless
   python3 python3-pefile                             # PE checks, release archive

@@ -4,6 +4,8 @@
 #   a short fuzzing run with ASan and UBSan,
 #   the Windows builds (i686 release and x86_64), the calculation under Wine,
 #   the real window under Wine at 96 and 144 DPI, and the executables' PE records.
+# The 32-bit programs run under Debian's i386 Wine emulated by qemu-i386 (tools/wine32-setup.sh
+# prepares it in build/wine32 the first time: about a minute), the 64-bit ones under wine64.
 # Ends with one line "total: N passed, N failed"; exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +47,11 @@ mkdir -p build
 build native && run_tests native build/native
 build linux-i386 && run_tests linux-i386 build/linux-i386
 build fuzz -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}" && run_tests fuzz build/fuzz
-build win32 && run_tests win32 build/win32
+if bash tools/wine32-setup.sh; then
+  build win32 && run_tests win32 build/win32
+else
+  broken+=("setup of the i386 Wine")
+fi
 build win64 && run_tests win64 build/win64
 
 # The release folder and zip: what a user unpacks must be the executables just tested.

@@ -4,16 +4,26 @@
 #   display_start        start Xvfb on a free display unless DISPLAY is set
 #   display_stop         stop the Xvfb that display_start started
 #   build_tarquel        install what is missing and build Tarquel.exe for i686 and x86_64
+# With TARQUEL_WINE32=1 the prefix is one that also runs 32-bit programs: wine64 beside Debian's
+# i386 Wine emulated by qemu-i386 (tools/wine32-setup.sh), in build/wine32-prefix.
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINE=/usr/lib/wine/wine64
+if [ "${TARQUEL_WINE32:-}" = 1 ]; then
+  export WINE=$repo_root/build/wine32/sysroot/usr/lib/wine/wine64
+  export WINEPREFIX=${WINEPREFIX:-$repo_root/build/wine32-prefix}
+else
+  export WINE=/usr/lib/wine/wine64
+  export WINEPREFIX=${WINEPREFIX:-$repo_root/build/wine-prefix}
+fi
 export WINESERVER=/usr/lib/wine/wineserver
-export WINEPREFIX=${WINEPREFIX:-$repo_root/build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"  # no Mono, Gecko or menu entries
 export WINEARCH=win64
 
 wine_prepare() {
   local dpi=${1:-96}
+  if [ "${TARQUEL_WINE32:-}" = 1 ]; then
+    bash "$repo_root/tools/wine32-setup.sh" || return 1
+  fi
   if [ ! -f "$WINEPREFIX/.tarquel-prefix" ]; then
     mkdir -p "$WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1
@@ -65,6 +75,7 @@ display_start() {
     display_started_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+    display_stop  # not up in time (or the number was taken meanwhile): try the next, leave none behind
   done
   echo "could not start Xvfb" >&2
   return 1

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -9,6 +11,11 @@
 #include "expected_form.h"
 
 namespace driver {
+
+std::chrono::milliseconds Patient(std::chrono::milliseconds wait) {
+    const char* scale = std::getenv("TARQUEL_PATIENCE_SCALE");
+    return wait * std::max(scale ? std::atoi(scale) : 1, 1);
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -27,11 +34,12 @@ std::wstring ClassOf(HWND window) {
 
 std::wstring TextOf(HWND window) {
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    const auto limit = static_cast<UINT>(Patient(5s).count());
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, limit, &length);
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        5000, &copied);
+                        limit, &copied);
     text.resize(copied);
     return text;
 }
@@ -273,7 +281,7 @@ void Program::Settle() const {
     // make sure its thread has come round to a sent message.
     std::this_thread::sleep_for(150ms);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(Patient(2s).count()), &ignored);
 }
 
 namespace {

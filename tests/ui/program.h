@@ -14,7 +14,10 @@
 namespace driver {
 
 using namespace std::chrono_literals;
-constexpr auto kPatience = 15s;  // Wine is slow to start; nothing here should take this long
+// A wait or time-out stretched by the whole number in TARQUEL_PATIENCE_SCALE (default 1), for a
+// program that runs emulated (32-bit Wine under qemu-i386 reads a 64 Ki-character text in 12 s).
+std::chrono::milliseconds Patient(std::chrono::milliseconds wait);
+const auto kPatience = Patient(15s);  // Wine is slow to start; nothing here should take this long
 
 // Polls until the condition holds or the patience runs out.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience);
