@@ -105,6 +105,8 @@ Program::Program(const std::wstring& exe, const std::wstring& argument) {
 }
 
 Program::~Program() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (hookModule_) FreeLibrary(hookModule_);
     if (!process_) return;
     if (Running()) {
         if (const auto box = MessageBoxNow()) Dismiss(*box);
@@ -181,20 +183,6 @@ void Program::Chord(std::initializer_list<WORD> held, WORD key) const {
     Settle();
 }
 
-Program::Remote::Remote(HANDLE process, std::size_t size)
-    : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-
-Program::Remote::~Remote() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-}
-
-bool Program::Remote::Write(const void* data, std::size_t size, std::size_t offset) const {
-    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr) != FALSE;
-}
-
-bool Program::Remote::Read(void* data, std::size_t size, std::size_t offset) const {
-    return ReadProcessMemory(process_, static_cast<const char*>(address_) + offset, data, size, nullptr) != FALSE;
-}
 
 namespace {
 
@@ -410,25 +398,37 @@ void SetClipboardText(const std::wstring& text) {
     CloseClipboard();
 }
 
-// Runs `post` with the test hook in the program's thread, for as long as `done` takes.
 bool Program::WithHook(const std::function<void()>& post, const std::function<bool()>& done) const {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring hookPath = path;
-    hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"test_hook.dll";
-    const HMODULE module = LoadLibraryW(hookPath.c_str());
-    if (!module) return false;
-    const auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "TestHook")));
-    const HHOOK hook = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module, threadId_) : nullptr;
-    bool finished = false;
-    if (hook) {
-        post();
-        finished = WaitUntil(done, 5s);
-        Settle();
-        UnhookWindowsHookEx(hook);
+    if (!hook_) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring hookPath = path;
+        hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"test_hook.dll";
+        if (!hookModule_) hookModule_ = LoadLibraryW(hookPath.c_str());
+        if (!hookModule_) return false;
+        const auto procedure =
+            reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(hookModule_, "TestHook")));
+        hook_ = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, hookModule_, threadId_) : nullptr;
+        if (!hook_) return false;
     }
-    FreeLibrary(module);
-    return finished;
+    post();
+    return WaitUntil(done, 5s);
+}
+
+std::wstring Program::Ask(HWND control, Question question, int first, int second) const {
+    RemovePropW(control, kAnswerProperty);
+    const bool answered = WithHook(
+        [&] {
+            PostMessageW(control, RegisterWindowMessageW(kAskMessage), static_cast<WPARAM>(question),
+                         MAKELPARAM(first, second));
+        },
+        [&] { return GetPropW(control, kAnswerProperty) != nullptr; });
+    if (!answered) return L"(no answer)";
+    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(control, kAnswerProperty)));
+    wchar_t answer[256] = {};
+    const UINT length = GlobalGetAtomNameW(atom, answer, 256);
+    GlobalDeleteAtom(atom);
+    return length ? std::wstring(answer + 1, length - 1) : L"(no answer)";  // without the leading mark
 }
 
 std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
@@ -436,6 +436,7 @@ std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
     std::optional<SIZE> answer;
     WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kChangeDpiMessage), dpi, old); },
              [&] { return GetPropW(window, kScaledSizeProperty) != nullptr; });
+    Settle();
     const auto packed = reinterpret_cast<INT_PTR>(GetPropW(window, kScaledSizeProperty));
     if (packed != 0 && packed != -1) answer = SIZE{LOWORD(packed), HIWORD(packed)};
     return answer;
@@ -445,8 +446,10 @@ bool Program::DropFile(HWND window, const std::wstring& path) const {
     const ATOM atom = GlobalAddAtomW(WindowsPath(path).c_str());
     if (!atom) return false;
     RemovePropW(window, kDroppedProperty);
-    return WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kDropFileMessage), atom, 0); },
-                    [&] { return GetPropW(window, kDroppedProperty) != nullptr; });
+    const bool dropped = WithHook([&] { PostMessageW(window, RegisterWindowMessageW(kDropFileMessage), atom, 0); },
+                                  [&] { return GetPropW(window, kDroppedProperty) != nullptr; });
+    Settle();
+    return dropped;
 }
 
 bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }

@@ -84,23 +84,12 @@ public:
     // A visible top-level window of the program's with this class, whatever its title.
     HWND TopLevelOfClass(const wchar_t* windowClass) const { return PopupOfClass(windowClass); }
 
-    // Memory in the program's process, for messages whose answer goes through a
-    // pointer (a list view's item texts): Windows carries no such pointer across.
-    class Remote {
-    public:
-        Remote(HANDLE process, std::size_t size);
-        ~Remote();
-        Remote(const Remote&) = delete;
-        Remote& operator=(const Remote&) = delete;
-        void* address() const { return address_; }
-        bool Write(const void* data, std::size_t size, std::size_t offset = 0) const;
-        bool Read(void* data, std::size_t size, std::size_t offset = 0) const;
-
-    private:
-        HANDLE process_;
-        void* address_;
-    };
-    HANDLE process() const { return process_; }
+    // What a control of the program answers to a message that returns its answer
+    // through a pointer (a list view's cell text, a status bar's part), asked
+    // inside the program by the test hook: Windows carries no such pointer across
+    // processes, and under emulation even the other process's memory cannot be read.
+    enum class Question { CellText = 1, StatusText = 2, CellRect = 3 };
+    std::wstring Ask(HWND control, Question question, int first, int second = 0) const;
 
     // Moves a window of the program to another DPI as Windows does for a move to
     // another monitor (through a hook loaded into the program). Returns what the
@@ -119,6 +108,7 @@ public:
 
 private:
     void BringToFront() const;
+    // Installs the test hook in the program's thread (once), posts, and waits for `done`.
     bool WithHook(const std::function<void()>& post, const std::function<bool()>& done) const;
 
     HANDLE process_ = nullptr;
@@ -127,6 +117,8 @@ private:
     HWND form_ = nullptr;
     std::vector<HWND> children_;
     std::map<std::wstring, HWND> byName_;
+    mutable HMODULE hookModule_ = nullptr;
+    mutable HHOOK hook_ = nullptr;
 };
 
 }  // namespace driver

@@ -1,5 +1,7 @@
 #include "table_view.h"
 
+#include <cstdio>
+
 namespace driver {
 
 TableView::TableView(const Program& program) : program_(program) {
@@ -10,18 +12,7 @@ TableView::TableView(const Program& program) : program_(program) {
 int TableView::ItemCount() const { return static_cast<int>(SendMessageW(grid_, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::wstring TableView::Cell(int row, int column) const {
-    constexpr std::size_t kChars = 512;
-    Program::Remote memory(program_.process(), sizeof(LVITEMW) + kChars * sizeof(wchar_t));
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.cchTextMax = kChars;
-    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory.address()) + sizeof item);
-    memory.Write(&item, sizeof item);
-    const auto length = SendMessageW(grid_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                     reinterpret_cast<LPARAM>(memory.address()));
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof item);
-    return text;
+    return program_.Ask(grid_, Program::Question::CellText, row, column);
 }
 
 std::vector<std::wstring> TableView::Row(int row) const {
@@ -44,11 +35,9 @@ std::vector<int> TableView::SelectedRows() const {
 }
 
 RECT TableView::CellOnScreen(int row, int column) const {
-    Program::Remote memory(program_.process(), sizeof(RECT));
-    RECT rect{column == 0 ? LVIR_LABEL : LVIR_BOUNDS, column, 0, 0};
-    memory.Write(&rect, sizeof rect);
-    SendMessageW(grid_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory.address()));
-    memory.Read(&rect, sizeof rect);
+    RECT rect{};
+    const std::wstring numbers = program_.Ask(grid_, Program::Question::CellRect, row, column);
+    swscanf(numbers.c_str(), L"%ld %ld %ld %ld", &rect.left, &rect.top, &rect.right, &rect.bottom);
     MapWindowPoints(grid_, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
@@ -69,14 +58,7 @@ std::wstring TableView::Total(const std::wstring& caption) const {
 
 std::wstring TableView::Status(int part) const {
     const HWND status = FindWindowExW(window_, nullptr, STATUSCLASSNAMEW, nullptr);
-    constexpr std::size_t kChars = 1024;
-    Program::Remote memory(program_.process(), kChars * sizeof(wchar_t));
-    const auto answer = SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0);
-    const std::size_t length = std::min<std::size_t>(LOWORD(answer), kChars - 1);
-    SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(memory.address()));
-    std::wstring text(length, L'\0');
-    memory.Read(text.data(), length * sizeof(wchar_t));
-    return text;
+    return program_.Ask(status, Program::Question::StatusText, part);
 }
 
 TableView OpenTableByWindowMenu(const Program& program) {

@@ -1,6 +1,6 @@
-// The load table's window as the driver reads it: the grid's cells through the
-// list view's own messages (answered in the program's memory), the totals' boxes
-// by their captions, the status bar's parts.
+// The load table's window as the driver reads it: the grid's cells and the
+// status bar's parts through their own messages, asked inside the program; the
+// totals' boxes by their captions.
 #pragma once
 
 #include <windows.h>

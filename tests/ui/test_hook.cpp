@@ -6,10 +6,16 @@
 //   (WM_GETDPISCALEDSIZE), then send WM_DPICHANGED with the rectangle that
 //   results; what the window answered is left on it as a property;
 // - drop a file on it: WM_DROPFILES with a drop handle made in its process,
-//   as the shell makes one.
+//   as the shell makes one;
+// - answer for a control what it gives only through a pointer: a list view's
+//   cell, a status bar's text.
 #include <windows.h>
 #include <shlobj.h>
+#include <commctrl.h>
 
+#include <string>
+
+#include <algorithm>
 #include <cstring>
 
 #include "test_hook.h"
@@ -32,12 +38,51 @@ void DropFile(HWND window, ATOM atom) {
     SetPropW(window, driver::kDroppedProperty, reinterpret_cast<HANDLE>(1));
 }
 
+void Answer(HWND control, WPARAM question, LPARAM where) {
+    const int first = LOWORD(where), second = HIWORD(where);
+    wchar_t text[512] = {};
+    switch (question) {
+        case 1: {  // a list view's cell, as shown
+            LVITEMW item{};
+            item.iSubItem = second;
+            item.pszText = text;
+            item.cchTextMax = 512;
+            SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(&item));
+            break;
+        }
+        case 2:  // a status bar's part
+            if (LOWORD(SendMessageW(control, SB_GETTEXTLENGTHW, static_cast<WPARAM>(first), 0)) < 512) {
+                SendMessageW(control, SB_GETTEXTW, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(text));
+            }
+            break;
+        case 3: {  // a list view's cell rectangle, in the list's client coordinates
+            RECT rect{second == 0 ? LVIR_LABEL : LVIR_BOUNDS, second, 0, 0};
+            SendMessageW(control, LVM_GETSUBITEMRECT, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(&rect));
+            const std::wstring numbers = std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+                                         std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom);
+            numbers.copy(text, 511);
+            break;
+        }
+        default:
+            break;
+    }
+    std::wstring answer = L"=" + std::wstring(text);
+    answer.resize(std::min<std::size_t>(answer.size(), 255));
+    SetPropW(control, driver::kAnswerProperty,
+             reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomW(answer.c_str()))));
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK TestHook(int code, WPARAM wParam, LPARAM lParam) {
     static const UINT changeDpi = RegisterWindowMessageW(driver::kChangeDpiMessage);
     static const UINT dropFile = RegisterWindowMessageW(driver::kDropFileMessage);
+    static const UINT ask = RegisterWindowMessageW(driver::kAskMessage);
     auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == ask) {
+        message->message = WM_NULL;
+        Answer(message->hwnd, message->wParam, message->lParam);
+    }
     if (code == HC_ACTION && wParam == PM_REMOVE && message->message == dropFile) {
         message->message = WM_NULL;
         DropFile(message->hwnd, static_cast<ATOM>(message->wParam));
