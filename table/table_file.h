@@ -48,10 +48,11 @@ inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因�
 // The whole file's bytes.
 std::string WriteTableFile(const LoadTable& table);
 
-// What a file holds, ready for LoadTable::Load(rows, parameters).
+// What a file holds.
 struct TableFile {
-    std::vector<GroupInput> rows;
-    ParameterTexts parameters = DefaultParameters();
+    // Loaded and worked out (LoadTable::Load): no undo history, unmodified.
+    // The window takes it whole: table = std::move(file.table).
+    LoadTable table;
     // What was read differently from how it stands in the file, in Chinese, one
     // sentence each; none for a file as this program wrote it.
     std::vector<std::string> notices;
@@ -81,7 +82,8 @@ struct TableFile {
 //                    unless the cosφ given derives exactly the Tanφ given
 //
 // Recomputed, not read: 序号, the results, the derived power factor, the totals
-// and the count of rows left out (LoadTable::Load works them out).
+// and the count of rows left out. Where the file's differ from what its inputs
+// give (a spreadsheet's fewer digits aside), a notice says so.
 //
 // Notices, for instance:
 //   "以下各列不是负荷计算表的列，已忽略：“备注”、“第 14 列”。"
