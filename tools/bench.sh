@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Prints ns per call of the conversions and the calculation, and the ratios that matter.
+# Prints ns per call of the conversions and the calculation, and the ratios that matter;
+# then the time to write and to read the load table's file of 10,000 rows.
 # Usage: tools/bench.sh            (the calculation core, native)
 #        tools/bench.sh --window   (also launch and click timings of the real window under Wine)
 set -euo pipefail
@@ -25,6 +26,14 @@ ratio("FormatNumber / to_chars(general, 15)", "FormatNumber", "to_chars_general_
 ratio("strtod / ParseNumber", "strtod", "ParseNumber", ">= 2")
 ratio("ParseNumber / from_chars", "ParseNumber", "from_chars", "<= 1.5")
 print(f"{'CalculateLoad, in-memory sheet (ns)':48} {ns['CalculateLoad']:6.0f}   (goal < 1000)")
+PY
+build/bench/bench/table_file_bench --benchmark_min_time=1 --benchmark_format=json --benchmark_out="$json" \
+  --benchmark_out_format=json >/dev/null
+/usr/bin/python3 - "$json" <<'PY'
+import json, sys
+print()
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    print(f"{b['name'] + ' (ms, wall / CPU)':48} {b['real_time']:6.1f} / {b['cpu_time']:.1f}   (goal < 50)")
 PY
 rm -f "$json"
 if [ "${1:-}" = "--window" ]; then
