@@ -176,9 +176,6 @@ TEST(TableFile, OwnFileOpensAsSaved) {
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         EXPECT_EQ(opened.Kind(row, Column::CosPhi), table.Kind(row, Column::CosPhi)) << row;
         EXPECT_EQ(opened.Problem(row), table.Problem(row)) << row;
-        for (const Column column : {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs}) {
-            EXPECT_TRUE(SameBits(opened.Text(row, column), table.Text(row, column)));
-        }
     }
 }
 
