@@ -61,6 +61,6 @@ void ReadTableFile10000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(WriteTableFile10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadTableFile10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTableFile10000)->Name("write_file_10000_rows")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTableFile10000)->Name("read_file_10000_rows")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -176,6 +176,39 @@ Magnitude Measure(std::string_view ascii) {
 
 bool IsAsciiBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The 32-bit x86 C++ library is precompiled for the x87 unit: from_chars reads
+// a numeral of up to 16 digits with a positive exponent as digits × 10^e on the
+// x87. At the x87's usual 64-bit precision (where MinGW-w64 and Linux start a
+// process) that product is rounded twice, and some numerals read one unit in
+// the last place off ("4234104288743805e7"). At 53 bits it rounds once, exactly
+// as SSE2 and the 64-bit build do. The program sets 53 bits at start-up, but a
+// DLL loaded into the process later (an input method, a shell extension in a
+// file dialog) may set the control word again, so each conversion makes sure.
+class X87AtDoublePrecision {
+public:
+#if defined(__i386__)
+    X87AtDoublePrecision() {
+        __asm__ volatile("fnstcw %0" : "=m"(saved_));
+        const unsigned short wanted = static_cast<unsigned short>((saved_ & ~kPrecisionMask) | kDoublePrecision);
+        if (wanted != saved_) __asm__ volatile("fldcw %0" : : "m"(wanted));
+    }
+    ~X87AtDoublePrecision() {
+        if ((saved_ & kPrecisionMask) != kDoublePrecision) __asm__ volatile("fldcw %0" : : "m"(saved_));
+    }
+    X87AtDoublePrecision(const X87AtDoublePrecision&) = delete;
+    X87AtDoublePrecision& operator=(const X87AtDoublePrecision&) = delete;
+
+private:
+    static constexpr unsigned short kPrecisionMask = 0x0300, kDoublePrecision = 0x0200;
+    unsigned short saved_ = 0;
+#endif
+};
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+    [[maybe_unused]] const X87AtDoublePrecision precision;
+    return std::from_chars(first, last, value);
+}
+
 // Turns from_chars' answer for a numeral into ours.
 ParsedNumber Finish(std::string_view numeral, double magnitude, std::errc ec, bool negative) {
     if (ec == std::errc::result_out_of_range) {
@@ -202,7 +235,7 @@ ParsedNumber Finish(std::string_view numeral, double magnitude, std::errc ec, bo
     if (!Scan(text, numeral)) return {0, ParseStatus::NotANumber};
     const std::string ascii = Translate(text, numeral);
     double magnitude = 0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), magnitude);
+    const auto [end, ec] = ReadDouble(ascii.data(), ascii.data() + ascii.size(), magnitude);
     if (end != ascii.data() + ascii.size()) return {0, ParseStatus::NotANumber};
     return Finish(ascii, magnitude, ec, numeral.negative);
 }
@@ -224,7 +257,7 @@ ParsedNumber ParseNumber(std::string_view text) {
                                                                        : ParsedNumber{0, ParseStatus::NotANumber};
     }
     double magnitude = 0;
-    const auto [end, ec] = std::from_chars(at, last, magnitude);
+    const auto [end, ec] = ReadDouble(at, last, magnitude);
     for (const char* rest = end; rest != last; ++rest) {
         if (IsAsciiBlank(*rest)) continue;
         // More than blanks follows what from_chars read: wrong, unless a full-width

@@ -1,6 +1,7 @@
 // Rows to and from the tab-separated text spreadsheets put on the clipboard.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,58 +17,83 @@ namespace tarquel {
 
 namespace {
 
-using Record = std::vector<std::string>;
+using Record = std::vector<std::string_view>;
 
-// Splits clipboard text into records of fields. A field that starts with a
-// quote runs to the matching quote, doubled quotes standing for one, and may
-// hold tabs and line breaks; an unmatched quote takes the rest of the text.
-std::vector<Record> SplitRecords(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    std::vector<Record> records;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        Record record;
-        for (bool more = true; more;) {
-            std::string field;
-            if (text[at] == '"') {
-                ++at;
-                for (;;) {
-                    const std::size_t quote = text.find('"', at);
-                    if (quote == std::string_view::npos) {
-                        field.append(text.substr(at));
-                        at = text.size();
-                        break;
-                    }
-                    field.append(text.substr(at, quote - at));
-                    at = quote + 1;
-                    if (at < text.size() && text[at] == '"') {
-                        field += '"';
-                        ++at;
-                    } else {
-                        break;
-                    }
-                }
-            }
-            // Unquoted text, or what follows a closing quote, runs to the next tab or line end.
-            const std::size_t end = std::min(text.find_first_of("\t\r\n", at), text.size());
-            field.append(text.substr(at, end - at));
-            at = end;
-            record.push_back(std::move(field));
-            more = at < text.size() && text[at] == '\t';
-            if (more) {
-                ++at;
-            } else if (at < text.size()) {
-                at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-            }
-        }
-        records.push_back(std::move(record));
+// Reads clipboard text one record at a time. A field that starts with a quote
+// runs to the matching quote, doubled quotes standing for one, and may hold
+// tabs and line breaks; an unmatched quote takes the rest of the text. Fields
+// are views into the text, or into the reader's own copies where quotes were
+// doubled; they stay valid until the next record is read.
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view text) : text_(text) {
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());
     }
-    return records;
-}
+
+    bool AtEnd() const { return at_ >= text_.size(); }
+
+    const Record& Next() {
+        fields_.clear();
+        owned_.clear();
+        for (;;) {
+            fields_.push_back(AtEnd() ? std::string_view() : Field());
+            if (AtEnd()) break;
+            const bool tab = text_[at_] == '\t';
+            at_ += tab || text_.compare(at_, 2, "\r\n") != 0 ? 1 : 2;
+            if (!tab) break;
+        }
+        return fields_;
+    }
+
+private:
+    // Where the field starting at `from` ends unquoted: the next tab or line end.
+    std::size_t Stop(std::size_t from) const {
+        const auto end = std::find_if(text_.begin() + static_cast<std::ptrdiff_t>(from), text_.end(),
+                                      [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+        return static_cast<std::size_t>(end - text_.begin());
+    }
+
+    std::string_view Field() {
+        if (text_[at_] != '"') {
+            const std::size_t end = Stop(at_);
+            const std::string_view field = text_.substr(at_, end - at_);
+            at_ = end;
+            return field;
+        }
+        std::string* own = nullptr;  // only for a field whose text is not one piece of the input
+        std::string_view piece;
+        for (++at_;;) {
+            const std::size_t quote = text_.find('"', at_);
+            if (quote == std::string_view::npos) {
+                piece = text_.substr(at_);
+                at_ = text_.size();
+                break;
+            }
+            const bool doubled = quote + 1 < text_.size() && text_[quote + 1] == '"';
+            piece = text_.substr(at_, quote + (doubled ? 1 : 0) - at_);
+            at_ = quote + (doubled ? 2 : 1);
+            if (!doubled) break;
+            if (!own) own = &owned_.emplace_back();
+            own->append(piece);
+        }
+        // Text after the closing quote, up to the next tab or line end, belongs to the field too.
+        const std::size_t end = Stop(at_);
+        if (!own && end == at_) return piece;
+        if (!own) own = &owned_.emplace_back();
+        own->append(piece).append(text_.substr(at_, end - at_));
+        at_ = end;
+        return *own;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Record fields_;
+    std::deque<std::string> owned_;  // a deque keeps the strings where they are as it grows
+};
 
 bool IsEmpty(const Record& record) {
-    return std::all_of(record.begin(), record.end(), [](const std::string& field) { return field.empty(); });
+    return std::all_of(record.begin(), record.end(), [](std::string_view field) { return field.empty(); });
 }
 
 using Substitutions = std::span<const std::pair<std::string_view, std::string_view>>;
@@ -153,8 +179,8 @@ std::optional<Column> ColumnTitled(std::string_view title) {
 bool IsNumber(std::string_view text) { return ParseNumber(text).status == ParseStatus::Ok; }
 
 bool IsHeader(const Record& record) {
-    return std::any_of(record.begin(), record.end(), [](const std::string& f) { return ColumnTitled(f).has_value(); }) &&
-           std::none_of(record.begin(), record.end(), [](const std::string& f) { return IsNumber(f); });
+    return std::any_of(record.begin(), record.end(), [](std::string_view f) { return ColumnTitled(f).has_value(); }) &&
+           std::none_of(record.begin(), record.end(), [](std::string_view f) { return IsNumber(f); });
 }
 
 // The first field of a line of the totals block that CopyTable writes after the rows.
@@ -186,10 +212,8 @@ std::string ColumnPlace(std::size_t index) {
 }
 
 // A number in ASCII, as a spreadsheet reads it: full-width digits, points,
-// signs and exponent letters mapped, blanks dropped; the value stays. Any
-// other text as it is.
+// signs and exponent letters mapped, blanks dropped; the value stays.
 std::string AsciiNumeral(std::string_view text) {
-    if (!IsNumber(text)) return std::string(text);
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
         {"\uFF10", "0"}, {"\uFF11", "1"}, {"\uFF12", "2"}, {"\uFF13", "3"}, {"\uFF14", "4"},
         {"\uFF15", "5"}, {"\uFF16", "6"}, {"\uFF17", "7"}, {"\uFF18", "8"}, {"\uFF19", "9"},
@@ -199,12 +223,33 @@ std::string AsciiNumeral(std::string_view text) {
     return Substituted(text, kForms);
 }
 
-// One field of copied text, numbers in ASCII: tabs and line breaks would split it, so they
-// become spaces; a leading quote would start a quoted field, so it is quoted.
+// One field of copied text. A name's tabs and line breaks would split the
+// line, so they become spaces; a number is written in ASCII; any other text
+// that holds a tab or line break is quoted, so that it comes back as it was.
+// A leading quote would start a quoted field, so such a field is quoted too.
 void AppendField(std::string& out, std::string_view text, bool numeric) {
-    std::string field = numeric ? AsciiNumeral(text) : std::string(text);
-    std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    if (!field.starts_with('"')) {
+    // Most fields are plain ASCII numbers or names that need nothing done.
+    const bool asIs = std::none_of(text.begin(), text.end(), [numeric](char c) {
+        return c == '\t' || c == '\r' || c == '\n' || c == '"' ||
+               (numeric && (c == ' ' || static_cast<unsigned char>(c) >= 0x80));
+    });
+    if (asIs) {
+        out += text;
+        return;
+    }
+    std::string field;
+    bool quoted = false;
+    if (numeric && IsNumber(text)) {
+        field = AsciiNumeral(text);  // holds no blank, quote or line break
+    } else if (numeric) {
+        field = text;
+        quoted = field.find_first_of("\t\r\n") != std::string::npos || field.starts_with('"');
+    } else {
+        field = text;
+        std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        quoted = field.starts_with('"');
+    }
+    if (!quoted) {
         out += field;
         return;
     }
@@ -243,48 +288,54 @@ void AppendRows(std::string& out, const LoadTable& table, std::span<const std::s
 }  // namespace
 
 PastedRows ParsePastedRows(std::string_view text) {
-    std::vector<Record> records = SplitRecords(text);
-    while (!records.empty() && IsEmpty(records.back())) records.pop_back();
-
     PastedRows pasted;
+    RecordReader reader(text);
+    if (reader.AtEnd()) return pasted;
+    pasted.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);  // about one row a line
+
     // Where each field goes, by position: the typed columns in their input order, or by the header's titles.
     std::vector<std::optional<Column>> columns = {Column::Group, Column::Ps, Column::Kx,
                                                   Column::CosPhi, Column::TanPhi, Column::Un};
-    std::size_t first = 0;
-    if (!records.empty() && IsHeader(records.front())) {
+    const Record* record = &reader.Next();
+    if (IsHeader(*record)) {
         pasted.header = true;
-        first = 1;
         columns.clear();
-        for (const std::string& title : records.front()) {
+        for (const std::string_view title : *record) {
             std::optional<Column> column = ColumnTitled(title);
             if (column && std::find(columns.begin(), columns.end(), column) != columns.end()) column.reset();
-            if (!column && Normalised(title) != "") pasted.ignoredColumns.push_back(title);
+            if (!column && !Normalised(title).empty()) pasted.ignoredColumns.emplace_back(title);
             columns.push_back(column);
         }
+        record = reader.AtEnd() ? nullptr : &reader.Next();
     }
 
-    std::vector<bool> reported(columns.size());
-    for (std::size_t r = first; r < records.size(); ++r) {
-        const Record& record = records[r];
-        if (IsEmpty(record) && r + 1 < records.size() && IsTotalsLabel(records[r + 1].front())) break;
+    std::vector<bool> reported;  // fields beyond the six positional columns that hold something
+    std::size_t blankLines = 0;  // kept back: trailing ones are dropped, and the totals block may follow
+    for (; record; record = reader.AtEnd() ? nullptr : &reader.Next()) {
+        if (IsEmpty(*record)) {
+            ++blankLines;
+            continue;
+        }
+        if (blankLines > 0 && IsTotalsLabel(record->front())) break;
+        pasted.rows.insert(pasted.rows.end(), blankLines, GroupInput{});
+        blankLines = 0;
+
         GroupInput input;
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            const std::optional<Column> column = i < columns.size() ? columns[i] : std::nullopt;
-            std::string* target = nullptr;
-            switch (column.value_or(Column::Number)) {
-                case Column::Group: target = &input.group; break;
-                case Column::Ps: target = &input.ps; break;
-                case Column::Kx: target = &input.kx; break;
-                case Column::CosPhi: target = &input.cosPhi; break;
-                case Column::TanPhi: target = &input.tanPhi; break;
-                case Column::Un: target = &input.un; break;
-                default: break;
-            }
-            if (target) {
-                *target = record[i];
-            } else if (!pasted.header && !record[i].empty()) {
-                if (i >= reported.size()) reported.resize(i + 1);
-                reported[i] = true;
+        for (std::size_t i = 0; i < record->size(); ++i) {
+            const std::string_view field = (*record)[i];
+            switch (i < columns.size() ? columns[i].value_or(Column::Number) : Column::Number) {
+                case Column::Group: input.group = field; break;
+                case Column::Ps: input.ps = field; break;
+                case Column::Kx: input.kx = field; break;
+                case Column::CosPhi: input.cosPhi = field; break;
+                case Column::TanPhi: input.tanPhi = field; break;
+                case Column::Un: input.un = field; break;
+                default:
+                    if (!pasted.header && !field.empty()) {
+                        if (i >= reported.size()) reported.resize(i + 1);
+                        reported[i] = true;
+                    }
+                    break;
             }
         }
         input.typed = TypedOf(input, pasted.cosPhiReplaced);

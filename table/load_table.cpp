@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "calculate_load.h"
@@ -88,13 +90,15 @@ GroupInput GroupInput::FromForm1(std::string_view kx, std::string_view ps, std::
 LoadTable::LoadTable() : parameters_(DefaultParameters()) { UpdateTotals(); }
 
 std::string LoadTable::Text(std::size_t row, Column column) const {
-    const Row& r = rows_[row];
+    const Row& r = *rows_[row];
     switch (column) {
         case Column::Number: return Counter(row);
         case Column::Pjs: return r.results[0];
         case Column::Qjs: return r.results[1];
         case Column::Sjs: return r.results[2];
         case Column::Ijs: return r.results[3];
+        case Column::CosPhi:
+            return r.input.typed == PowerFactor::CosPhi ? r.input.cosPhi : CosPhiFromTanPhi(r.input.tanPhi);
         default: return *InputText(r.input, column);
     }
 }
@@ -103,9 +107,9 @@ CellKind LoadTable::Kind(std::size_t row, Column column) const {
     switch (column) {
         case Column::Number: return CellKind::Counter;
         case Column::CosPhi:
-            return rows_[row].input.typed == PowerFactor::CosPhi ? CellKind::Typed : CellKind::Derived;
+            return rows_[row]->input.typed == PowerFactor::CosPhi ? CellKind::Typed : CellKind::Derived;
         case Column::TanPhi:
-            return rows_[row].input.typed == PowerFactor::TanPhi ? CellKind::Typed : CellKind::Derived;
+            return rows_[row]->input.typed == PowerFactor::TanPhi ? CellKind::Typed : CellKind::Derived;
         case Column::Pjs:
         case Column::Qjs:
         case Column::Sjs:
@@ -114,13 +118,19 @@ CellKind LoadTable::Kind(std::size_t row, Column column) const {
     }
 }
 
+GroupInput LoadTable::Input(std::size_t row) const {
+    GroupInput input = rows_[row]->input;
+    if (input.typed == PowerFactor::TanPhi) input.cosPhi = Text(row, Column::CosPhi);
+    return input;
+}
+
 const std::string& LoadTable::ParameterText(Parameter parameter) const {
     return parameters_[static_cast<std::size_t>(parameter)];
 }
 
-// The row as Form1 would work it out from the same texts: the derived power
-// factor, then the four results through CalculateLoad itself.
-LoadTable::Row LoadTable::Compute(GroupInput input) {
+// The row as Form1 would work it out from the same texts: the Tanφ a typed
+// cosφ derives, then the four results through CalculateLoad itself.
+LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     // A typed text is never lost: when only the other power factor holds one, that one is the typed one.
     if (input.typed == PowerFactor::TanPhi && input.tanPhi.empty() && !input.cosPhi.empty()) {
         input.typed = PowerFactor::CosPhi;
@@ -134,27 +144,33 @@ LoadTable::Row LoadTable::Compute(GroupInput input) {
         input.tanPhi = std::move(derived.text);
         cosPhiFault = std::move(derived.fault);
     } else {
-        input.cosPhi = CosPhiFromTanPhi(input.tanPhi);
+        input.cosPhi.clear();
     }
 
-    Row row;
+    const auto shared = std::make_shared<Row>();
+    Row& row = *shared;
     row.input = std::move(input);
     const GroupInput& in = row.input;
     const std::string& typedPowerFactor = cosPhiTyped ? in.cosPhi : in.tanPhi;
-    if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return row;  // a heading or spacer
+    if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return shared;  // a heading or spacer
 
-    const auto leftOut = [&row](Column cell, std::string reason) {
+    const auto leaveOut = [&row](Column cell, std::string reason) {
         row.state = RowState::LeftOut;
         row.problem = RowProblem{cell, std::move(reason)};
-        return std::move(row);
     };
     // Form1 asks for all four before it converts any; cosφ and Tanφ are one input in two forms.
     const std::pair<Column, const std::string*> required[] = {
         {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &in.un}};
     for (const auto& [column, text] : required) {
-        if (text->empty()) return leftOut(column, std::string(kIncompleteMessage));
+        if (text->empty()) {
+            leaveOut(column, std::string(kIncompleteMessage));
+            return shared;
+        }
     }
-    if (!cosPhiFault.empty()) return leftOut(Column::CosPhi, std::move(cosPhiFault));
+    if (!cosPhiFault.empty()) {
+        leaveOut(Column::CosPhi, std::move(cosPhiFault));
+        return shared;
+    }
 
     MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
     try {
@@ -162,7 +178,8 @@ LoadTable::Row LoadTable::Compute(GroupInput input) {
     } catch (const CalculationError& error) {
         Column cell = ColumnOf(InputsBehind(error).front());
         if (cell == Column::TanPhi && cosPhiTyped) cell = Column::CosPhi;  // the text the user typed
-        return leftOut(cell, DescribeError(error));
+        leaveOut(cell, DescribeError(error));
+        return shared;
     }
     row.results = {sheet.Read(Field::Pjs), sheet.Read(Field::Qjs), sheet.Read(Field::Sjs), sheet.Read(Field::Ijs)};
     row.state = RowState::Computed;
@@ -170,26 +187,26 @@ LoadTable::Row LoadTable::Compute(GroupInput input) {
     row.ps = ParseNumber(in.ps).value;
     row.pjs = ParseNumber(row.results[0]).value;
     row.qjs = ParseNumber(row.results[1]).value;
-    return row;
+    return shared;
 }
 
-std::vector<LoadTable::Row> LoadTable::ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const {
-    std::vector<Row> rows;
+std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const {
+    std::vector<SharedRow> rows;
     rows.reserve(inputs.size());
-    std::string_view unAbove = at == 0 ? kFirstUn : std::string_view(rows_[at - 1].input.un);
+    std::string_view unAbove = at == 0 ? kFirstUn : std::string_view(rows_[at - 1]->input.un);
     for (GroupInput& input : inputs) {
         if (input.un.empty()) input.un = unAbove;
         rows.push_back(Compute(std::move(input)));
-        unAbove = rows.back().input.un;
+        unAbove = rows.back()->input.un;
     }
     return rows;
 }
 
 bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
     if (row >= rows_.size()) return false;
-    GroupInput input = rows_[row].input;
+    GroupInput input = rows_[row]->input;
     std::string* target = InputText(input, column);
-    if (!target || *target == text) return false;
+    if (!target || Text(row, column) == text) return false;
     *target = text;
     if (column == Column::CosPhi || column == Column::TanPhi) {
         input.typed = column == Column::CosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
@@ -213,7 +230,7 @@ bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
 bool LoadTable::InsertBlankRow(std::size_t at) {
     if (at > rows_.size()) return false;
     GroupInput blank;
-    blank.un = at == 0 ? kFirstUn : rows_[at - 1].input.un;
+    blank.un = at == 0 ? kFirstUn : rows_[at - 1]->input.un;
     Edit edit;
     edit.splices.push_back({at, {}, {Compute(std::move(blank))}});
     return Record(std::move(edit));
@@ -234,7 +251,7 @@ bool LoadTable::ReplaceRows(RowRange replaced, std::vector<GroupInput> rows) {
     if (replaced.count == 0 && rows.empty()) return false;
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(replaced.first);
     Edit edit;
-    edit.splices.push_back({replaced.first, std::vector<Row>(first, first + static_cast<std::ptrdiff_t>(replaced.count)),
+    edit.splices.push_back({replaced.first, std::vector<SharedRow>(first, first + static_cast<std::ptrdiff_t>(replaced.count)),
                             ComputeInserted(replaced.first, std::move(rows))});
     return Record(std::move(edit));
 }
@@ -247,7 +264,7 @@ bool LoadTable::DeleteRows(std::span<const std::size_t> rows) {
         std::size_t begin = end - 1;
         while (begin > 0 && selected[begin - 1] + 1 == selected[begin]) --begin;
         const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(selected[begin]);
-        edit.splices.push_back({selected[begin], std::vector<Row>(first, first + static_cast<std::ptrdiff_t>(end - begin)), {}});
+        edit.splices.push_back({selected[begin], std::vector<SharedRow>(first, first + static_cast<std::ptrdiff_t>(end - begin)), {}});
         end = begin;
     }
     return Record(std::move(edit));
@@ -270,7 +287,7 @@ bool LoadTable::MoveRows(RowRange block, Direction direction) {
     // The block is taken out and put back one row further, so that undo and
     // redo report the block where it lands.
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(block.first);
-    std::vector<Row> moved(first, first + static_cast<std::ptrdiff_t>(block.count));
+    std::vector<SharedRow> moved(first, first + static_cast<std::ptrdiff_t>(block.count));
     Edit edit;
     edit.splices.push_back({block.first, moved, {}});
     edit.splices.push_back({direction == Direction::Up ? block.first - 1 : block.first + 1, {}, std::move(moved)});
@@ -300,9 +317,9 @@ std::optional<Touched> LoadTable::Redo() {
 }
 
 void LoadTable::Apply(const Splice& splice, bool undo) {
-    const std::vector<Row>& leaving = undo ? splice.inserted : splice.removed;
-    const std::vector<Row>& coming = undo ? splice.removed : splice.inserted;
-    // Rows in place are overwritten: changing one cell moves no other row.
+    const std::vector<SharedRow>& leaving = undo ? splice.inserted : splice.removed;
+    const std::vector<SharedRow>& coming = undo ? splice.removed : splice.inserted;
+    // Rows in place are replaced: changing one cell moves no other row.
     const std::size_t common = std::min(leaving.size(), coming.size());
     const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(splice.at);
     std::copy(coming.begin(), coming.begin() + static_cast<std::ptrdiff_t>(common), at);
@@ -351,7 +368,8 @@ void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
 void LoadTable::UpdateTotals() {
     RowSums sums;
     leftOut_ = 0;
-    for (const Row& row : rows_) {
+    for (const SharedRow& shared : rows_) {
+        const Row& row = *shared;
         if (row.state == RowState::LeftOut) ++leftOut_;
         if (row.state != RowState::Computed) continue;
         ++sums.computed;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,7 +55,8 @@ std::string_view Symbol(Column column);
 enum class PowerFactor { CosPhi, TanPhi };
 
 // What is typed for one group. The power-factor text not `typed` is derived:
-// whatever it holds is replaced when the row is computed.
+// whatever it holds is replaced when the row is computed, except that a typed
+// text is never lost: when only the other one holds a text, that one counts.
 struct GroupInput {
     std::string group;   // 用电设备组, free text (may be a heading such as "一、照明")
     std::string ps;
@@ -149,7 +151,7 @@ inline constexpr std::array<Total, kTotalCount> kAllTotals = {
     Total::TanPhi1, Total::TanPhi2, Total::Qc, Total::QAfter, Total::SAfter, Total::IAfter,
     Total::CosPhiAfter, Total::Transformer, Total::LoadRate};
 
-// "设备功率 ΣPs (kW)", ..., "补偿容量 Qc (kvar)", ..., "变压器", "变压器负荷率"
+// "设备功率 ΣPs (kW)", ..., "补偿容量 Qc (kvar)", ..., "变压器容量", "变压器负荷率"
 std::string_view Label(Total total);
 
 // The label of the count of rows left out of the totals in copied text: "未计入合计的行数".
@@ -205,11 +207,11 @@ public:
     // results ("" while the row has a problem or is blank), or the counter "1", "2", ...
     std::string Text(std::size_t row, Column column) const;
     CellKind Kind(std::size_t row, Column column) const;
-    RowState State(std::size_t row) const { return rows_[row].state; }
+    RowState State(std::size_t row) const { return rows_[row]->state; }
     // The problem of a row that is left out; nothing for a computed or blank row.
-    const std::optional<RowProblem>& Problem(std::size_t row) const { return rows_[row].problem; }
+    const std::optional<RowProblem>& Problem(std::size_t row) const { return rows_[row]->problem; }
     // The row's input, the derived power factor filled in: what a file saves.
-    const GroupInput& Input(std::size_t row) const { return rows_[row].input; }
+    GroupInput Input(std::size_t row) const;
 
     const std::string& ParameterText(Parameter parameter) const;
     const ParameterTexts& Parameters() const { return parameters_; }
@@ -265,18 +267,20 @@ public:
 
 private:
     struct Row {
-        GroupInput input;
+        GroupInput input;  // a derived cosφ is left empty and derived when shown: most rows never are
         std::array<std::string, 4> results;  // Pjs, Qjs, Sjs, Ijs
         RowState state = RowState::Blank;
         std::optional<RowProblem> problem;
         double ps = 0, pjs = 0, qjs = 0;  // the values of the texts, for the sums
     };
+    // A row never changes once worked out: the table and its history share it.
+    using SharedRow = std::shared_ptr<const Row>;
 
     // Rows `removed` at `at` give way to rows `inserted`.
     struct Splice {
         std::size_t at = 0;
-        std::vector<Row> removed;
-        std::vector<Row> inserted;
+        std::vector<SharedRow> removed;
+        std::vector<SharedRow> inserted;
     };
 
     struct Edit {
@@ -285,14 +289,14 @@ private:
         std::string parameterBefore, parameterAfter;
     };
 
-    static Row Compute(GroupInput input);
-    std::vector<Row> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
+    static SharedRow Compute(GroupInput input);
+    std::vector<SharedRow> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
     bool Record(Edit edit);
     void Apply(const Splice& splice, bool undo);
     Touched Perform(const Edit& edit, bool undo);
     void UpdateTotals();
 
-    std::vector<Row> rows_;
+    std::vector<SharedRow> rows_;
     ParameterTexts parameters_;
     std::array<TotalValue, kTotalCount> totals_;
     std::size_t leftOut_ = 0;
@@ -306,7 +310,8 @@ private:
 
 // Rows read from the tab-separated text Excel and WPS put on the clipboard:
 // CRLF or LF line ends, fields with tabs, quotes or line breaks in double
-// quotes with quotes doubled, trailing empty lines dropped, ragged rows padded.
+// quotes with quotes doubled, ragged rows padded, empty lines inside kept as
+// blank rows and trailing ones dropped.
 //
 // Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un.
 //   "照明\t120\t0.8\t0.9\t\t380\r\n"    -> {group "照明", ps "120", kx "0.8", cosPhi "0.9", un "380"}, cosφ typed
@@ -320,8 +325,10 @@ private:
 // text pastes back as the same rows; the totals block after it ends the rows.
 //
 // Numbers stay the texts given (full-width included). When both cosφ and Tanφ
-// are given, Tanφ is typed, unless cosφ derives exactly the Tanφ text given
-// (the text this table's copy writes for a typed cosφ), so both texts survive.
+// are given, Tanφ, what the calculation reads, is the typed one; except where
+// the cosφ given derives exactly the Tanφ given and that Tanφ does not derive
+// the cosφ back ("0.90" beside "0.484322104837853", as this table copies a
+// typed "0.90"): then cosφ is, and both texts survive.
 // A missing Un stays empty; LoadTable::InsertRows fills it from the row above.
 struct PastedRows {
     std::vector<GroupInput> rows;
@@ -339,13 +346,16 @@ PastedRows ParsePastedRows(std::string_view text);
 // Tab-separated text for Excel and WPS, CRLF line ends: a header of the eleven
 // column titles, then one line per row with every cell's full text. Numbers
 // are written in ASCII ("１２０" as "120", same value); tabs and line breaks in
-// a text become spaces, and a text starting with a quote is quoted.
-//   CopyRows(table, {{0}}) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\r\n1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\r\n"
+// a name become spaces; any other text holding them, and any text starting
+// with a quote, is quoted, so that it pastes back as it was.
+//   const std::size_t first[] = {0};
+//   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\r\n"
+//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\r\n"
 std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows);
 
 // Every row as CopyRows writes them, then a blank line and one "label\tvalue"
 // line per parameter, per total (a fault as its reason) and for the rows left
-// out: "有功同时系数 K∑p\t0.9\r\n", ..., "变压器\t500 kVA\r\n", ...
+// out: "有功同时系数 K∑p\t0.9\r\n", ..., "变压器容量\t500 kVA\r\n", ...
 std::string CopyTable(const LoadTable& table);
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints ns per call of the conversions and the calculation, and the ratios that matter;
-# then the time to write and to read the load table's file of 10,000 rows.
+# then the load table's figures at 10,000 rows in milliseconds, and writing and reading its file.
 # Usage: tools/bench.sh            (the calculation core, native)
 #        tools/bench.sh --window   (also launch and click timings of the real window under Wine)
 set -euo pipefail
@@ -27,13 +27,35 @@ ratio("strtod / ParseNumber", "strtod", "ParseNumber", ">= 2")
 ratio("ParseNumber / from_chars", "ParseNumber", "from_chars", "<= 1.5")
 print(f"{'CalculateLoad, in-memory sheet (ns)':48} {ns['CalculateLoad']:6.0f}   (goal < 1000)")
 PY
-build/bench/bench/table_file_bench --benchmark_min_time=1 --benchmark_format=json --benchmark_out="$json" \
-  --benchmark_out_format=json >/dev/null
+build/bench/bench/table_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
+  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
 /usr/bin/python3 - "$json" <<'PY'
-import json, sys
-print()
+import json, statistics, sys
+times = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    print(f"{b['name'] + ' (ms, wall / CPU)':48} {b['real_time']:6.1f} / {b['cpu_time']:.1f}   (goal < 50)")
+    if b.get("run_type") == "iteration":
+        times.setdefault(b["run_name"], []).append(b["real_time"])  # milliseconds
+ms = {name: statistics.median(values) for name, values in times.items()}
+print()
+print(f"{'load table, 10,000 rows (median of 5)':40} {'ms':>8}")
+for name, goal in [("CalculateLoad_x10000", "reference"), ("recompute_10000_rows", "< 10"),
+                   ("paste_10000_rows", "< 10"), ("parse_10000_rows", "part of paste"),
+                   ("copy_10000_rows", "< 10"), ("edit_one_cell_of_10000", "one row and the totals")]:
+    print(f"{name:40} {ms[name]:8.3f}   ({goal})")
+print(f"{'recompute / CalculateLoad loop':40} {ms['recompute_10000_rows'] / ms['CalculateLoad_x10000']:8.2f}")
+PY
+build/bench/bench/table_file_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
+  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+/usr/bin/python3 - "$json" <<'PY'
+import json, statistics, sys
+times = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        times.setdefault(b["run_name"], []).append(b["real_time"])  # milliseconds
+print()
+print(f"{'load table file, 10,000 rows (median of 5)':40} {'ms':>8}")
+for name, values in times.items():
+    print(f"{name:40} {statistics.median(values):8.3f}   (< 50)")
 PY
 rm -f "$json"
 if [ "${1:-}" = "--window" ]; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A longer fuzzing run of both targets: tools/fuzz.sh [seconds per target, default 600]
+# A longer fuzzing run of every target: tools/fuzz.sh [seconds per target, default 600]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -369,7 +369,23 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepClientSize();
     LayOut();
+}
+
+// Where the frame did not scale as the suggestion assumed (Windows 8.1, which
+// does not ask for the size first; other window managers), the window is
+// corrected by the difference, so the client area keeps its size in twips.
+void Form1::KeepClientSize() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int dx = TwipsToPixels(kClientWidth, dpi_) - client.right;
+    const int dy = TwipsToPixels(kClientHeight, dpi_) - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Only Command1 does anything. Enter and Esc reach here as IDOK and IDCANCEL
@@ -449,9 +465,12 @@ void Form1::Calculate() {
     }
 }
 
-// A tooltip showing a result would otherwise keep the old text until the mouse moves.
+// A tooltip showing a result would otherwise keep the old text until the mouse
+// moves: it is taken down and shown again, asking for the text anew.
 void Form1::ResultsChanged() {
-    if (tips_) SendMessageW(tips_, TTM_UPDATE, 0, 0);
+    if (!tips_ || !IsWindowVisible(tips_)) return;
+    SendMessageW(tips_, TTM_POP, 0, 0);
+    SendMessageW(tips_, TTM_POPUP, 0, 0);
 }
 
 // An input as the calculation used it: the number it was read as, written as a

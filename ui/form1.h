@@ -32,6 +32,7 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void KeepClientSize();
     void OnActivate(UINT state, bool minimised);
     LRESULT OnNotify(const NMHDR& header);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);

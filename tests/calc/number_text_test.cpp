@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exact_decimal.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -186,6 +188,69 @@ TEST(ParseNumber, ReadsBackEveryTextFormatNumberWrites) {
             ASSERT_EQ(parsed.value, value) << text;  // such subnormals hold fewer than 15 digits
         }
     }
+}
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Each numeral against the double it denotes, correctly rounded, by bits. The
+// large ones with few digits are where the 32-bit C++ library multiplies on the
+// x87 and, at its usual 64-bit precision, rounds twice.
+TEST(ParseNumber, ReadsEachNumeralAsTheNearestDouble) {
+    struct Case { const char* text; std::uint64_t bits; };
+    const Case cases[] = {
+        {"4234104288743805e7", 0x44a1eea0047b5499},
+        {"4.55734647156655E+25", 0x4542d9473c7ed6a1},
+        {"6.663721232299015e27", 0x45b58819dbd8460b},
+        {"1.078331684491e+23", 0x44b6d5a5d493d819},
+        {"46844121991685e20", 0x46ecdeb3050b7d8b},
+        {"27179850329138e17", 0x464127244320b4a7},
+        {"8826764691595147e9", 0x451d348f7dad8891},
+        {"7148370183114798e11", 0x45827a65034a6145},
+        {"73967787978865e10", 0x44e39440952dcd1f},
+        {"22888764237736e18", 0x46720e59605d3183},
+        {"69644068431397e-19", 0x3edd35f9937e7b61},
+        {"824002514228e-7", 0x40f41e0405d3e9f7},
+        {"3653981970202877e-8", 0x41816c6d5d9dc143},
+        {"0.1", 0x3fb999999999999a},
+        {"151.938738300717", 0x4062fe0a24e7a2a1},
+        {"1.79769313486232E+308", 0x7fefffffffffffff},
+        {"4.94065645841247E-324", 0x0000000000000001},
+        {"2.2250738585072E-308", 0x000ffffffffffffd},
+    };
+    for (const Case& c : cases) {
+        const ParsedNumber parsed = ParseNumber(c.text);
+        EXPECT_EQ(parsed.status, ParseStatus::Ok) << c.text;
+        EXPECT_EQ(Bits(parsed.value), c.bits) << c.text;
+        if (c.bits != 0x7fefffffffffffff) {  // the one text read as the largest double, not above it
+            EXPECT_EQ(Bits(exact::Read(c.text)), c.bits) << c.text << " (the reference reader)";
+        }
+    }
+}
+
+// What FormatNumber writes, read back, must be the value the text denotes, by
+// bits, against a reader that shares no code with ours: most densely where the
+// x87 double rounding struck (about 1 text in 4,000 between 1E+19 and 1E+37).
+TEST(ParseNumber, ReadsFormattedTextsAsAnExactReaderDoes) {
+    std::mt19937_64 random(8);
+    std::uniform_real_distribution<double> unit(1, 10);
+    std::uniform_int_distribution<int> large(19, 37), any(-320, 307);
+    int checked = 0;
+    auto check = [&](double value) {
+        const std::string text = FormatNumber(value).str();
+        const double expected = exact::Read(text);
+        if (!std::isfinite(expected)) return;  // "1.79769313486232E+308" lies above the largest double
+        const ParsedNumber parsed = ParseNumber(text);
+        ASSERT_EQ(parsed.status, ParseStatus::Ok) << text;
+        ASSERT_EQ(Bits(parsed.value), Bits(expected)) << text;
+        ++checked;
+    };
+    for (int i = 0; i < 100000; ++i) check(unit(random) * std::pow(10.0, large(random)));
+    for (int i = 0; i < 10000; ++i) check(unit(random) * std::pow(10.0, any(random)));
+    EXPECT_GT(checked, 109000);
 }
 
 }  // namespace

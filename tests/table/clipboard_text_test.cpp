@@ -152,6 +152,19 @@ TEST(Copy, RowsAsSpreadsheetText) {
               "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n");
 }
 
+// A number cell holding a line break (pasted in quotes) is no number; made
+// into spaces it would read as one, so it is quoted and comes back whole.
+TEST(Copy, ATextInANumberCellComesBackWhole) {
+    LoadTable table;
+    table.Load({Group("a\tb", "1", "1", "", "\r\t3\r", "380")}, DefaultParameters());
+    const std::size_t first[] = {0};
+    const std::string copied = CopyRows(table, first);
+    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\r\n"), std::string::npos) << copied;
+    const PastedRows back = ParsePastedRows(copied);
+    ASSERT_EQ(back.rows.size(), 1u);
+    EXPECT_EQ(back.rows[0], Group("a b", "1", "1", "", "\r\t3\r", "380"));
+}
+
 TEST(Copy, TheWholeTableWithItsTotals) {
     LoadTable table;
     table.Load(testing_table::WorkedExample(), DefaultParameters());

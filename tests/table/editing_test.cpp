@@ -219,7 +219,7 @@ TEST(Editing, OnePasteOfManyRowsIsOneStep) {
     EXPECT_FALSE(table.CanUndo());
 }
 
-TEST(Editing, TypingAPowerFactorAfterTheOtherKeepsOnlyTheLast) {
+TEST(Editing, ClearingTheDerivedPowerFactorClearsBoth) {
     LoadTable table;
     table.Load({Group("", "100", "1", "", "0.75", "380")}, DefaultParameters());
     ASSERT_TRUE(table.SetText(0, Column::CosPhi, ""));  // clearing the derived cosφ clears the power factor

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "dpi_hook.h"
 #include "expected_form.h"
 
 namespace driver {
@@ -292,6 +293,30 @@ void SetClipboardText(const std::wstring& text) {
     GlobalUnlock(memory);
     SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
+}
+
+std::optional<SIZE> Program::ChangeDpi(HWND window, UINT dpi, UINT old) const {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring hookPath = path;
+    hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"dpi_hook.dll";
+    const HMODULE module = LoadLibraryW(hookPath.c_str());
+    if (!module) return std::nullopt;
+    const auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DpiChangeHook")));
+    const HHOOK hook = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module, threadId_) : nullptr;
+    std::optional<SIZE> answer;
+    if (hook) {
+        RemovePropW(window, kScaledSizeProperty);
+        PostMessageW(window, RegisterWindowMessageW(kChangeDpiMessage), dpi, old);
+        if (WaitUntil([&] { return GetPropW(window, kScaledSizeProperty) != nullptr; }, 5s)) {
+            const auto packed = reinterpret_cast<INT_PTR>(GetPropW(window, kScaledSizeProperty));
+            if (packed != -1) answer = SIZE{LOWORD(packed), HIWORD(packed)};
+        }
+        Settle();
+        UnhookWindowsHookEx(hook);
+    }
+    FreeLibrary(module);
+    return answer;
 }
 
 bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }

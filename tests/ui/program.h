@@ -72,6 +72,12 @@ public:
     // A visible window of the program's with this class: "tooltips_class32", "#32768" (a menu).
     HWND PopupOfClass(const wchar_t* windowClass) const;
 
+    // Moves a window of the program to another DPI as Windows does for a move to
+    // another monitor (through a hook loaded into the program). Returns what the
+    // window answered to WM_GETDPISCALEDSIZE, or nothing if it did not answer or
+    // the hook could not be loaded (a program of the other bitness).
+    std::optional<SIZE> ChangeDpi(HWND window, UINT dpi, UINT old) const;
+
     bool Running() const;
     DWORD WaitForExit(std::chrono::milliseconds patience = kPatience) const;
 

@@ -29,6 +29,20 @@ int ExpectedDpi() {
 
 int Pixels(int twips) { return MulDiv(twips, ExpectedDpi(), 1440); }
 
+// Whether a program is of the driver's own bitness: only then can the driver's
+// hook DLL be loaded into it.
+bool SameBitnessAsDriver(const std::wstring& exe) {
+    const HMODULE image = LoadLibraryExW(WindowsPath(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!image) return false;
+    // A data-file mapping's handle is the image address with the low bit set.
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR{3});
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const WORD machine = nt->FileHeader.Machine;
+    FreeLibrary(image);
+    return machine == (sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
+}
+
 RECT RectInClient(HWND form, HWND control) {
     RECT rect{};
     GetWindowRect(control, &rect);
@@ -178,6 +192,47 @@ TEST_F(Window, EveryCaptionIsDrawnWholeAndLegible) {
     EXPECT_GE(label1.bottom - label1.top, MulDiv(9, ExpectedDpi(), 96)) << "shrunk past legibility";
 }
 
+// Moved to a monitor of another DPI, the form tells Windows the size it wants
+// there, takes the rectangle it is given, and lays out the same twips anew;
+// moved back, it is exactly as it was.
+TEST_F(Window, FollowsAMoveToAMonitorOfAnotherDpi) {
+    if (!SameBitnessAsDriver(g_exe)) GTEST_SKIP() << "the DPI hook cannot be loaded into a program of the other bitness";
+    const HWND form = program.form();
+    const UINT start = static_cast<UINT>(ExpectedDpi()), other = start == 96 ? 144 : 96;
+    RECT original{};
+    GetWindowRect(form, &original);
+    for (const UINT dpi : {other, start}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << dpi << " dpi");
+        const auto pixels = [&](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+        const auto answered = program.ChangeDpi(form, dpi, dpi == other ? start : other);
+        ASSERT_TRUE(answered) << "no answer to WM_GETDPISCALEDSIZE";
+        RECT outer{}, client{};
+        GetWindowRect(form, &outer);
+        GetClientRect(form, &client);
+        // (Under Wine the frame keeps the system DPI's size, so the outer size may
+        // differ from the answer by that much; the client area may not.)
+        EXPECT_EQ(outer.left, original.left) << "not in the suggested rectangle";
+        EXPECT_EQ(outer.top, original.top);
+        EXPECT_GT(answered->cx, pixels(kClientWidthTwips));
+        EXPECT_GT(answered->cy, pixels(kClientHeightTwips));
+        EXPECT_EQ(client.right, pixels(kClientWidthTwips)) << "the client area must keep its size in twips";
+        EXPECT_EQ(client.bottom, pixels(kClientHeightTwips));
+        for (const ExpectedControl& expected : kExpectedControls) {
+            const RECT rect = RectInClient(form, program[expected.name]);
+            EXPECT_EQ(rect.left, pixels(expected.left)) << testing::PrintToString(std::wstring(expected.name));
+            EXPECT_EQ(rect.top, pixels(expected.top)) << testing::PrintToString(std::wstring(expected.name));
+            EXPECT_EQ(rect.right - rect.left, pixels(expected.width));
+            EXPECT_EQ(rect.bottom - rect.top, pixels(expected.height));
+        }
+    }
+    RECT back{};
+    GetWindowRect(form, &back);
+    EXPECT_TRUE(EqualRect(&back, &original)) << "moved back, the window has another size";
+    program.SetInputs(L"0.8", L"100", L"380", L"0.75");
+    program.Click(L"Command1");
+    EXPECT_TRUE(WaitUntil([&] { return program.Results()[3] == L"151.938738300717"; }));
+}
+
 TEST_F(Window, StartsEmptyWithTheCaretInKx) {
     EXPECT_EQ(program.Inputs(), Texts(4));
     EXPECT_EQ(program.Results(), Texts(4));
@@ -276,8 +331,13 @@ struct ErrorCase {
     const wchar_t* tanPhi;
     const wchar_t* messagePart;  // what the message must name
     Texts results;               // after the message; the failing step's box and later ones empty
-    const wchar_t* focus;        // the box that gets the focus, or null when it stays on the button
+    const wchar_t* focus;        // the input box that gets the focus
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << testing::PrintToString(std::wstring(c.kx)) << " " << testing::PrintToString(std::wstring(c.ps)) << " "
+         << testing::PrintToString(std::wstring(c.un)) << " " << testing::PrintToString(std::wstring(c.tanPhi));
+}
 
 class WindowErrors : public Window, public testing::WithParamInterface<ErrorCase> {};
 
@@ -297,14 +357,13 @@ TEST_P(WindowErrors, ReportTheFaultAndKeepTheProgramRunning) {
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(program.Results(), c.results);
     EXPECT_EQ(program.Inputs(), (Texts{c.kx, c.ps, c.un, c.tanPhi}));
-    const HWND expectedFocus = program[c.focus ? c.focus : L"Command1"];
-    EXPECT_EQ(program.Focus(), expectedFocus);
-    if (c.focus) {
-        DWORD start = 0, end = 0;
-        SendMessageW(expectedFocus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        EXPECT_EQ(start, 0u);
-        EXPECT_EQ(end, wcslen(TextOf(expectedFocus).c_str())) << "the wrong text is selected, ready to retype";
-    }
+    // The cursor goes to the input to correct, its text selected, ready to retype.
+    const HWND expectedFocus = program[c.focus];
+    EXPECT_EQ(program.NameOf(program.Focus()), c.focus);
+    DWORD start = 0, end = 0;
+    SendMessageW(expectedFocus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, wcslen(TextOf(expectedFocus).c_str()));
     // Still working: a good calculation goes through.
     program.SetInputs(L"0.8", L"100", L"380", L"0.75");
     program.Click(L"Command1");
@@ -318,10 +377,77 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{L"0.8", L"1,5", L"380", L"0.75", L"Ps 不是有效的数字", {L"", L"", L"", L""}, L"Text5"},
         ErrorCase{L" ", L"100", L"380", L"0.75", L"Kx 不是有效的数字", {L"", L"", L"", L""}, L"Text4"},
         ErrorCase{L"0.8", L"100", L"380", L"abc", L"Tan\u03C6 不是有效的数字", {L"80", L"", L"", L""}, L"Text7"},
-        ErrorCase{L"0.8", L"100", L"0", L"0.75", L"除数为零", {L"80", L"60", L"100", L""}, nullptr},
-        ErrorCase{L"0", L"100", L"0", L"0.75", L"无效运算", {L"0", L"0", L"0", L""}, nullptr},
-        ErrorCase{L"1e200", L"1e200", L"380", L"0.75", L"计算 Pjs 时结果超出", {L"", L"", L"", L""}, nullptr},
-        ErrorCase{L"1", L"1e200", L"380", L"1", L"计算 Sjs 时结果超出", {L"1E+200", L"1E+200", L"", L""}, nullptr}));
+        ErrorCase{L"0.8", L"100", L"0", L"0.75", L"除数为零", {L"80", L"60", L"100", L""}, L"Text6"},
+        ErrorCase{L"0", L"100", L"0", L"0.75", L"无效运算", {L"0", L"0", L"0", L""}, L"Text6"},
+        ErrorCase{L"1e200", L"1e200", L"380", L"0.75", L"请检查 Kx 和 Ps 的数量级", {L"", L"", L"", L""}, L"Text4"},
+        ErrorCase{L"1", L"1e300", L"380", L"1e10", L"请检查 Tan\u03C6、Kx 和 Ps 的数量级",
+                  {L"1E+300", L"", L"", L""}, L"Text7"},
+        ErrorCase{L"1", L"1e200", L"380", L"1", L"请检查 Kx、Ps 和 Tan\u03C6 的数量级", {L"1E+200", L"1E+200", L"", L""},
+                  L"Text4"},
+        ErrorCase{L"1", L"1e150", L"1e-300", L"0", L"请检查 Un 的数量级", {L"1E+150", L"0", L"1E+150", L""}, L"Text6"}));
+
+// Full-width characters may stand anywhere in a numeral, as an input method
+// switched halfway through a number types them.
+TEST_F(Window, ReadsFullWidthFormsMixedIntoANumeral) {
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"1e\uFF15", L"100000"},        // 1e５
+        {L"1e\uFF0D5", L"1E-05"},        // 1e－5
+        {L"1e\u22125", L"1E-05"},        // 1e−5
+        {L"1E+\uFF13", L"1000"},         // 1E+３
+        {L"\uFF11e5", L"100000"},        // １e5
+        {L"1\uFF45\uFF0D5", L"1E-05"},   // 1ｅ－5
+    };
+    for (const auto& [ps, pjs] : cases) {
+        program.SetInputs(L"1", ps, L"380", L"0");
+        program.Click(L"Command1");
+        EXPECT_TRUE(WaitUntil([&] { return program.Results()[0] == pjs; }, 5s))
+            << testing::PrintToString(ps) << " gave " << testing::PrintToString(program.Results());
+        ASSERT_FALSE(program.MessageBoxNow()) << testing::PrintToString(ps) << " was refused";
+    }
+}
+
+// What the 64-bit build computes, bit for bit, whichever build runs: a numeral
+// that precompiled 32-bit library code used to read one unit in the last place off.
+TEST_F(Window, ComputesLargeNumeralsAsTheSixtyFourBitBuildDoes) {
+    program.SetInputs(L"1.078331684491e+23", L"93.5", L"380", L"0.75");
+    program.Click(L"Command1");
+    const Texts expected = {L"1.00824012499908E+25", L"7.5618009374931E+24", L"1.26030015624885E+25",
+                            L"1.91488415620647E+25"};
+    EXPECT_TRUE(WaitUntil([&] { return program.Results() == expected; }))
+        << testing::PrintToString(program.Results());
+}
+
+// In an input box Enter does nothing, so the button must not wear the default
+// frame that promises it would; on the button itself it may, as Enter presses it
+// there. The focus leaves the button by Tab, by the mouse, and for the input that
+// an error names.
+TEST_F(Window, TheButtonLooksDefaultOnlyWhileItHasTheFocus) {
+    const auto buttonStyle = [&] { return GetWindowLongW(program[L"Command1"], GWL_STYLE) & BS_TYPEMASK; };
+    for (int i = 0; i < 5; ++i) program.Press(VK_TAB);
+    EXPECT_EQ(program.NameOf(program.Focus()), L"Text4");
+    EXPECT_EQ(buttonStyle(), BS_PUSHBUTTON) << "after Tab";
+
+    program.SetInputs(L"0.8", L"100", L"380", L"0.75");
+    program.ClickWithMouse(program[L"Command1"]);
+    program.ClickWithMouse(program[L"Text6"]);
+    EXPECT_EQ(program.NameOf(program.Focus()), L"Text6");
+    EXPECT_EQ(buttonStyle(), BS_PUSHBUTTON) << "after a click into Un";
+
+    program.Press(VK_TAB);
+    program.Press(VK_TAB);
+    ASSERT_EQ(program.NameOf(program.Focus()), L"Command1");
+    program.Press(VK_SPACE);
+    program.ClickWithMouse(program[L"Text5"]);
+    EXPECT_EQ(buttonStyle(), BS_PUSHBUTTON) << "after pressing the button by keyboard, then a click into Ps";
+
+    program.SetText(L"Text6", L"x");
+    program.ClickWithMouse(program[L"Command1"]);
+    const auto box = program.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    program.Dismiss(*box);
+    EXPECT_EQ(program.NameOf(program.Focus()), L"Text6");
+    EXPECT_EQ(buttonStyle(), BS_PUSHBUTTON) << "after an error put the cursor in Un";
+}
 
 TEST_F(Window, ResultBoxesTakeNoCaretAndNoTyping) {
     CalculateSomething();
@@ -473,6 +599,22 @@ TEST_F(Window, RestingOnAResultShowsItWhole) {
         return shown && TextOf(shown) == program.Results()[3];
     }, 5s)) << "the tooltip did not follow to Ijs";
 
+    // Recalculated by the keyboard while the mouse rests on Ijs: the tip shows the
+    // new value, or goes, at once; never the old value beside a new result.
+    const std::wstring before = program.Results()[3];
+    program.SetText(L"Text6", L"220");
+    program.ClickWithMouse(program[L"Text7"]);
+    program.MoveMouse(CentreOnScreen(program[L"Text8"]));
+    ASSERT_TRUE(WaitUntil([&] { return program.PopupOfClass(L"tooltips_class32") != nullptr; }, 5s));
+    program.Press(VK_TAB);
+    ASSERT_EQ(program.NameOf(program.Focus()), L"Command1");
+    program.Press(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return program.Results()[3] != before; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] {
+        const HWND shown = program.PopupOfClass(L"tooltips_class32");
+        return !shown || TextOf(shown) == program.Results()[3];
+    }, 500ms)) << "the tooltip still shows " << testing::PrintToString(before);
+
     // Over an empty result, none.
     program.SetText(L"Text3", L"");
     program.MoveMouse(CentreOnScreen(program[L"Text3"]));
@@ -548,6 +690,66 @@ TEST_F(WindowMenu, CopiesOneResultOrTheWholeSheet) {
     program.Press(VK_ESCAPE);
     program.Settle();
     EXPECT_EQ(ClipboardText(), std::optional<std::wstring>(L"unchanged"));
+}
+
+// The copied row pairs the results with the inputs that produced them, each
+// written as the number it was read as, whatever has been typed since.
+TEST_F(WindowMenu, CopiesTheInputsTheResultsCameFromAsNumbers) {
+    const std::wstring results = L"\t80\t60\t100\t151.938738300717\r\n";
+    const std::wstring header = L"Kx\tPs\tUn\tTan\u03C6\tPjs\tQjs\tSjs\tIjs\r\n";
+    const std::vector<std::pair<Texts, std::wstring>> cases = {
+        {{L"0.8", L"100", L"380", L"0.75"}, L"0.8\t100\t380\t0.75"},
+        {{L"\uFF10\u3002\uFF18", L"\uFF11\uFF10\uFF10", L"\uFF13\uFF18\uFF10", L"\uFF10\uFF0E\uFF17\uFF15"},
+         L"0.8\t100\t380\t0.75"},
+        {{L"  0.8", L"+100", L"3.8E2 ", L"7.5e-1"}, L"0.8\t100\t380\t0.75"},
+    };
+    for (const auto& [typed, copied] : cases) {
+        program.SetInputs(typed[0], typed[1], typed[2], typed[3]);
+        program.Click(L"Command1");
+        ASSERT_TRUE(WaitUntil([&] { return program.Results()[3] == L"151.938738300717"; }));
+        program.SetText(L"Text4", L"0.9");  // typed afterwards, not calculated
+        program.SetText(L"Text6", L"");
+        EXPECT_EQ(Choose(Background(), 0), header + copied + results);
+    }
+}
+
+// Outside the client area a right-click is the system's: the window menu
+// (还原, 移动, 最小化, 关闭…) on the caption bar, not the form's one-entry menu.
+// From the keyboard the form's menu still opens.
+TEST_F(WindowMenu, TheCaptionBarOpensTheWindowMenu) {
+    CalculateSomething();
+    const int formMenu = OpenMenuAt(Background());
+    program.Press(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s));
+    ASSERT_GT(formMenu, 0);
+
+    RECT outer{};
+    GetWindowRect(program.form(), &outer);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(program.form(), &clientOrigin);
+    ASSERT_GT(clientOrigin.y - outer.top, 4) << "no caption bar to click";
+    const POINT caption{(outer.left + outer.right) / 2, (outer.top + clientOrigin.y) / 2};
+    SetClipboardText(L"unchanged");
+    const int windowMenu = OpenMenuAt(caption);
+    program.Press(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s));
+    EXPECT_GT(windowMenu, 3 * formMenu) << "the caption bar opened the form's own menu";
+    EXPECT_EQ(ClipboardText(), std::optional<std::wstring>(L"unchanged"));
+
+    // Shift+F10 on the button: the form's menu, whose one entry copies the sheet.
+    program.ClickWithMouse(program[L"Text7"]);
+    program.Press(VK_TAB);
+    ASSERT_EQ(program.NameOf(program.Focus()), L"Command1");
+    program.Press(VK_F10, true);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = program.PopupOfClass(L"#32768")) != nullptr; }, 5s));
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, formMenu);
+    program.Press(VK_DOWN);
+    program.Press(VK_RETURN);
+    program.Settle();
+    EXPECT_NE(ClipboardText().value_or(L"").find(L"1587.03064881357"), std::wstring::npos);
 }
 
 TEST_F(WindowMenu, EmptyResultsAreGreyedOut) {

@@ -1,0 +1,80 @@
+// ParsePastedRows on arbitrary clipboard text: no crash, no undefined
+// behaviour, and the table's own copy of whatever it read pastes back as the
+// same rows. Only what a spreadsheet could not hold may change: tabs and line
+// breaks inside a name become spaces, and a number may be written in ASCII
+// (the same value).
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "load_table.h"
+#include "number_text.h"
+
+namespace {
+
+using namespace tarquel;
+
+std::string Spaced(std::string text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A cell of the pasted-back table against the same cell of the original.
+bool SameCell(Column column, const std::string& original, const std::string& back) {
+    if (column == Column::Group) return back == Spaced(original);
+    const ParsedNumber number = ParseNumber(original);
+    if (number.status != ParseStatus::Ok) return back == original;
+    const ParsedNumber read = ParseNumber(back);
+    return read.status == ParseStatus::Ok && SameBits(read.value, number.value);
+}
+
+// The rounded text stands for the value to within half a unit of its last place.
+void CheckDisplay(const std::string& text) {
+    const std::string shown = RoundedForDisplay(text);
+    if (shown == text) return;
+    const ParsedNumber value = ParseNumber(text), rounded = ParseNumber(shown);
+    if (value.status != ParseStatus::Ok || rounded.status != ParseStatus::Ok) std::abort();
+    if (!(std::fabs(rounded.value - value.value) <= 0.005 * (1 + 1e-9) + std::fabs(value.value) * 1e-15)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const PastedRows pasted = ParsePastedRows(text);
+
+    LoadTable original;
+    original.Load(pasted.rows, DefaultParameters());
+    if (original.RowCount() != pasted.rows.size()) std::abort();
+
+    const PastedRows back = ParsePastedRows(CopyTable(original));
+    if (!back.header || !back.ignoredColumns.empty() || back.rows.size() != original.RowCount()) std::abort();
+    LoadTable copy;
+    copy.Load(back.rows, DefaultParameters());
+    for (std::size_t row = 0; row < original.RowCount(); ++row) {
+        for (const Column column : kAllColumns) {
+            const std::string was = original.Text(row, column), is = copy.Text(row, column);
+            const bool input = column != Column::Number && original.Kind(row, column) != CellKind::Result;
+            if (input ? !SameCell(column, was, is) : was != is) std::abort();
+            CheckDisplay(was);
+        }
+        if (copy.Problem(row) != original.Problem(row) || copy.State(row) != original.State(row)) std::abort();
+    }
+    for (const Total total : kAllTotals) {
+        if (copy.Value(total) != original.Value(total)) std::abort();
+    }
+
+    // Pasting into a table: one step, undone completely.
+    LoadTable table;
+    if (table.InsertRows(0, pasted.rows) != !pasted.rows.empty()) std::abort();
+    if (!pasted.rows.empty() && (!table.Undo() || table.RowCount() != 0 || table.Modified())) std::abort();
+    return 0;
+}
