@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -326,9 +327,11 @@ bool StillHolds(std::string_view stored, std::string_view computed) {
     return s.value == c.value || std::abs(s.value - c.value) <= HalfUnitInLastPlace(stored);
 }
 
-// "第 3、8、12 行", at most ten named.
+// A notice names this many lines or columns at most, then says how many there are.
+constexpr std::size_t kNamed = 10;
+
+// "第 3、8、12 行"
 std::string Lines(const std::vector<std::size_t>& lines) {
-    constexpr std::size_t kNamed = 10;
     std::string text = "第 ";
     for (std::size_t i = 0; i < lines.size() && i < kNamed; ++i) {
         if (i > 0) text += "、";
@@ -341,12 +344,15 @@ std::string Lines(const std::vector<std::size_t>& lines) {
 
 std::string Quoted(std::string_view text) { return "“" + std::string(text) + "”"; }
 
-std::string Joined(const std::vector<std::string>& texts) {
+// "“备注”、“电缆型号”", the first `named` of them, then how many there are of `what`.
+std::string Joined(const std::vector<std::string>& texts, std::size_t named = std::numeric_limits<std::size_t>::max(),
+                   std::string_view what = "") {
     std::string list;
-    for (const std::string& text : texts) {
-        if (!list.empty()) list += "、";
-        list += text;
+    for (std::size_t i = 0; i < texts.size() && i < named; ++i) {
+        if (i > 0) list += "、";
+        list += texts[i];
     }
+    if (texts.size() > named) list += "等 " + Counted(texts.size()) + " " + std::string(what);
     return list;
 }
 
@@ -384,6 +390,7 @@ private:
     std::vector<std::string> ignored_;
     std::vector<StoredRow> stored_;
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
+    std::array<std::vector<std::size_t>, kParameterCount> repeatedLines_;  // of a parameter given again
     std::vector<std::pair<std::optional<Total>, std::string_view>> storedTotals_;  // none: the rows left out
     std::vector<std::size_t> unknownMarks_;
 };
@@ -452,9 +459,8 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
     const std::string_view value = record.Field(1);
     switch (labelled.kind) {
         case Labelled::ParameterLine:
-            if (const auto& line = parameterLines_[labelled.index]) {
-                Notice(Quoted(Label(kAllParameters[labelled.index])) + "出现了不止一次，用的是第 " + Counted(*line) +
-                       " 行的值，第 " + Counted(record.line) + " 行的已忽略。");
+            if (parameterLines_[labelled.index]) {
+                repeatedLines_[labelled.index].push_back(record.line);
             } else {
                 parameterLines_[labelled.index] = record.line;
                 parameters_[labelled.index] = value;
@@ -554,14 +560,17 @@ void Reader::CompareWithInputs() {
 }
 
 TableFile Reader::Finish() && {
-    if (!ignored_.empty()) Notice("以下各列不是负荷计算表的列，已忽略：" + Joined(ignored_) + "。");
+    if (!ignored_.empty()) Notice("以下各列不是负荷计算表的列，已忽略：" + Joined(ignored_, kNamed, "列") + "。");
     if (!unknownMarks_.empty()) {
         Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const Parameter parameter = kAllParameters[i];
         if (!parameterLines_[i]) {
-            const Parameter parameter = kAllParameters[i];
             Notice("文件中没有" + Quoted(Label(parameter)) + "，已用默认值 " + std::string(DefaultText(parameter)) + "。");
+        } else if (!repeatedLines_[i].empty()) {
+            Notice(Quoted(Label(parameter)) + "出现了不止一次，用的是第 " + Counted(*parameterLines_[i]) + " 行的值，" +
+                   Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
     file_.table.Load(std::move(rows_), std::move(parameters_));

@@ -389,10 +389,15 @@ const EditCase kEditCases[] = {
      std::string(kHeader) + "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
          "目标功率因数 cosφ2,0.9\r\n变压器负荷率上限,0.85\r\n",
      {}, {}, {"380", "0.9", "0.95", "0.9", "0.85"}},
-    {"a parameter given twice: the first counts",
-     WithParameters("") + "有功同时系数 K∑p,0.5\r\n",
+    {"a parameter given more than once: the first counts",
+     WithParameters("") + "有功同时系数 K∑p,0.5\r\n有功同时系数 K∑p,0.6\r\n",
      {},
-     {"“有功同时系数 K∑p”出现了不止一次，用的是第 4 行的值，第 8 行的已忽略。"}},
+     {"“有功同时系数 K∑p”出现了不止一次，用的是第 4 行的值，第 8、9 行的已忽略。"}},
+    {"a notice names ten places at most",
+     WithParameters("1,a,1,1,,0,380,,,,,,b,c,d,e,f,g,h,i,j,k,l\r\n"),
+     {Group("a", "1", "1", "", "0", "380")},
+     {"以下各列不是负荷计算表的列，已忽略：第 13 列、第 14 列、第 15 列、第 16 列、第 17 列、第 18 列、第 19 列、"
+      "第 20 列、第 21 列、第 22 列等 11 列。"}},
     {"a row named like a label is a row when it has more",
      "用电设备组,Kx,Ps\r\n变压器容量,1,2\r\n" + std::string(kParameterLines),
      {Group("变压器容量", "2", "1", "", "", "")},
