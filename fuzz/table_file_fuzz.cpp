@@ -1,7 +1,7 @@
 // ReadTableFile on arbitrary bytes: no crash, no undefined behaviour, a place
-// inside the file for whatever cannot be read; and whatever is read, loaded
-// and written again reads back as the same rows and parameters, with nothing
-// to notice (this program's own file).
+// inside the file for whatever cannot be read; and whatever is read, written
+// again, reads back as the same rows and parameters, with nothing to notice
+// (this program's own file).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,17 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(error->line <= size + 1 && error->column <= size + 1);
         return 0;
     }
-    const TableFile& file = std::get<TableFile>(read);
-    LoadTable table;
-    table.Load(file.rows, file.parameters);
+    const LoadTable& table = std::get<TableFile>(read).table;
 
     const auto again = ReadTableFile(WriteTableFile(table), AnsiDecoder());
     Require(std::holds_alternative<TableFile>(again));
     const TableFile& back = std::get<TableFile>(again);
     Require(back.encoding == TextEncoding::Utf8WithMark);
     Require(back.notices.empty());
-    Require(back.parameters == table.Parameters());
-    Require(back.rows.size() == table.RowCount());
-    for (std::size_t row = 0; row < back.rows.size(); ++row) Require(back.rows[row] == table.Input(row));
+    Require(back.table.Parameters() == table.Parameters());
+    Require(back.table.RowCount() == table.RowCount());
+    for (std::size_t row = 0; row < table.RowCount(); ++row) Require(back.table.Input(row) == table.Input(row));
     return 0;
 }

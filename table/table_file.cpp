@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -77,12 +79,13 @@ std::string* InputText(GroupInput& input, Column column) {
 // ---------------------------------------------------------------------------
 // Records
 
+// Fields point into the decoded text, or into Records::unescaped.
 struct Record {
     std::size_t line = 1;  // where it starts
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
 
     bool Empty() const {
-        return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+        return std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); });
     }
     std::string_view Field(std::size_t index) const {
         return index < fields.size() ? FieldText(fields[index]) : std::string_view();
@@ -119,44 +122,55 @@ std::string_view CharacterAt(std::string_view text, std::size_t at) {
     return text.substr(at, length);
 }
 
+struct Records {
+    std::vector<Record> records;
+    std::deque<std::string> unescaped;  // quoted fields with their doubled quotes made single
+};
+
 // RFC 4180 records, and more leniently a quote inside an unquoted field is a
 // quote. Fails on a quote never closed, and on text after a closing quote.
-std::variant<std::vector<Record>, ReadError> SplitRecords(std::string_view text, char delimiter) {
+std::variant<Records, ReadError> SplitRecords(std::string_view text, char delimiter) {
     const std::string stops = {delimiter, '\r', '\n'};
-    const std::string_view delimiterName = delimiter == ',' ? "逗号" : "制表符";
-    std::vector<Record> records;
+    Records split;
     std::size_t line = 1;
     std::size_t at = 0;
     while (at < text.size()) {
         Record record{line, {}};
         for (;;) {
-            std::string field;
+            std::string_view field;
             if (at < text.size() && text[at] == '"') {
                 const std::size_t open = at++;
-                for (;;) {
-                    const std::size_t quote = text.find('"', at);
-                    if (quote == std::string_view::npos) {
+                std::size_t close = at;
+                bool doubled = false;
+                for (;; close += 2, doubled = true) {
+                    close = text.find('"', close);
+                    if (close == std::string_view::npos) {
                         return ErrorAt(text, open, "这里开始的引号直到文件末尾都没有结束：缺少配对的右引号。");
                     }
-                    const std::string_view part = text.substr(at, quote - at);
-                    field += part;
-                    line += LineBreaks(part);
-                    at = quote + 1;
-                    if (at == text.size() || text[at] != '"') break;
-                    field += '"';
-                    ++at;
+                    if (close + 1 == text.size() || text[close + 1] != '"') break;
                 }
+                field = text.substr(at, close - at);
+                line += LineBreaks(field);
+                if (doubled) {
+                    std::string& single = split.unescaped.emplace_back();
+                    for (std::size_t i = 0; i < field.size(); ++i) {
+                        single += field[i];
+                        if (field[i] == '"') ++i;
+                    }
+                    field = single;
+                }
+                at = close + 1;
                 if (at < text.size() && stops.find(text[at]) == std::string::npos) {
                     return ErrorAt(text, at,
-                                   "右引号后面应是" + std::string(delimiterName) + "或换行，这里却是“" +
-                                       std::string(CharacterAt(text, at)) + "”。");
+                                   std::string("右引号后面应是") + (delimiter == ',' ? "逗号" : "制表符") +
+                                       "或换行，这里却是“" + std::string(CharacterAt(text, at)) + "”。");
                 }
             } else {
                 const std::size_t end = std::min(text.find_first_of(stops, at), text.size());
-                field.assign(text.substr(at, end - at));
+                field = text.substr(at, end - at);
                 at = end;
             }
-            record.fields.push_back(std::move(field));
+            record.fields.push_back(field);
             if (at == text.size() || text[at] != delimiter) break;
             ++at;
         }
@@ -164,9 +178,9 @@ std::variant<std::vector<Record>, ReadError> SplitRecords(std::string_view text,
             at += text.compare(at, 2, kLineEnd) == 0 ? 2 : 1;
             ++line;
         }
-        records.push_back(std::move(record));
+        split.records.push_back(std::move(record));
     }
-    return records;
+    return split;
 }
 
 // ---------------------------------------------------------------------------
@@ -313,9 +327,11 @@ bool StillHolds(std::string_view stored, std::string_view computed) {
     return s.value == c.value || std::abs(s.value - c.value) <= HalfUnitInLastPlace(stored);
 }
 
-// "第 3、8、12 行", at most ten named.
+// A notice names this many lines or columns at most, then says how many there are.
+constexpr std::size_t kNamed = 10;
+
+// "第 3、8、12 行"
 std::string Lines(const std::vector<std::size_t>& lines) {
-    constexpr std::size_t kNamed = 10;
     std::string text = "第 ";
     for (std::size_t i = 0; i < lines.size() && i < kNamed; ++i) {
         if (i > 0) text += "、";
@@ -328,28 +344,33 @@ std::string Lines(const std::vector<std::size_t>& lines) {
 
 std::string Quoted(std::string_view text) { return "“" + std::string(text) + "”"; }
 
-std::string Joined(const std::vector<std::string>& texts) {
+// "“备注”、“电缆型号”", the first `named` of them, then how many there are of `what`.
+std::string Joined(const std::vector<std::string>& texts, std::size_t named = std::numeric_limits<std::size_t>::max(),
+                   std::string_view what = "") {
     std::string list;
-    for (const std::string& text : texts) {
-        if (!list.empty()) list += "、";
-        list += text;
+    for (std::size_t i = 0; i < texts.size() && i < named; ++i) {
+        if (i > 0) list += "、";
+        list += texts[i];
     }
+    if (texts.size() > named) list += "等 " + Counted(texts.size()) + " " + std::string(what);
     return list;
 }
 
 // ---------------------------------------------------------------------------
 // Reading
 
+// What a row's line says besides its inputs, to compare with what they give.
 struct StoredRow {
     std::size_t line;
-    std::array<std::string, 4> results;  // Pjs, Qjs, Sjs, Ijs as the file has them
+    std::array<std::string_view, 4> results;  // Pjs, Qjs, Sjs, Ijs
+    std::string_view cosPhi, tanPhi;
 };
 
 class Reader {
 public:
     explicit Reader(TextEncoding encoding) { file_.encoding = encoding; }
 
-    // Fails only when there is no header.
+    // Fails only when there is no header. The records must outlive Finish().
     std::optional<ReadError> Read(const std::vector<Record>& records);
     TableFile Finish() &&;
 
@@ -361,19 +382,22 @@ private:
     void Notice(std::string text) { file_.notices.push_back(std::move(text)); }
 
     TableFile file_;
+    std::vector<GroupInput> rows_;
+    ParameterTexts parameters_ = DefaultParameters();
     Headings headings_;
-    std::vector<Heading> columns_;    // by field index, from the header
-    std::vector<bool> untitled_;      // by field index: no title, its texts named by place if any
+    std::vector<Heading> columns_;  // by field index, from the header
+    std::vector<bool> untitled_;    // by field index: no title, its texts named by place if any
     std::vector<std::string> ignored_;
     std::vector<StoredRow> stored_;
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
-    std::vector<std::pair<std::optional<Total>, std::string>> storedTotals_;  // none: the rows left out
+    std::array<std::vector<std::size_t>, kParameterCount> repeatedLines_;  // of a parameter given again
+    std::vector<std::pair<std::optional<Total>, std::string_view>> storedTotals_;  // none: the rows left out
     std::vector<std::size_t> unknownMarks_;
 };
 
 std::optional<ReadError> Reader::Read(const std::vector<Record>& records) {
     const auto namesAnInput = [&](const Record& r) {
-        return std::any_of(r.fields.begin(), r.fields.end(), [&](const std::string& f) {
+        return std::any_of(r.fields.begin(), r.fields.end(), [&](std::string_view f) {
             const auto heading = headings_.Find(f);
             return heading && heading->column && IsInputColumn(*heading->column);
         });
@@ -402,7 +426,7 @@ std::optional<ReadError> Reader::Read(const std::vector<Record>& records) {
 void Reader::ReadHeader(const Record& header) {
     std::vector<Column> found;
     bool markFound = false;
-    for (const std::string& title : header.fields) {
+    for (const std::string_view title : header.fields) {
         Heading heading = headings_.Find(title).value_or(Heading{});
         const bool repeated = heading.column ? std::find(found.begin(), found.end(), *heading.column) != found.end()
                                              : heading.typedPowerFactor && markFound;
@@ -435,12 +459,11 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
     const std::string_view value = record.Field(1);
     switch (labelled.kind) {
         case Labelled::ParameterLine:
-            if (const auto& line = parameterLines_[labelled.index]) {
-                Notice(Quoted(Label(kAllParameters[labelled.index])) + "出现了不止一次，用的是第 " + Counted(*line) +
-                       " 行的值，第 " + Counted(record.line) + " 行的已忽略。");
+            if (parameterLines_[labelled.index]) {
+                repeatedLines_[labelled.index].push_back(record.line);
             } else {
                 parameterLines_[labelled.index] = record.line;
-                file_.parameters[labelled.index] = value;
+                parameters_[labelled.index] = value;
             }
             return;
         case Labelled::TotalLine:
@@ -454,7 +477,7 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
 
 void Reader::ReadRow(const Record& record) {
     GroupInput input;
-    StoredRow stored{record.line, {}};
+    StoredRow stored{record.line, {}, {}, {}};
     std::string_view mark;
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
         const std::string_view text = record.Field(i);
@@ -462,7 +485,9 @@ void Reader::ReadRow(const Record& record) {
         if (heading.typedPowerFactor) {
             mark = text;
         } else if (heading.column) {
-            if (std::string* input_text = InputText(input, *heading.column)) *input_text = text;
+            if (std::string* inputText = InputText(input, *heading.column)) *inputText = text;
+            if (*heading.column == Column::CosPhi) stored.cosPhi = text;
+            if (*heading.column == Column::TanPhi) stored.tanPhi = text;
             const auto result = std::find(kResultColumns.begin(), kResultColumns.end(), *heading.column);
             if (result != kResultColumns.end()) stored.results[static_cast<std::size_t>(result - kResultColumns.begin())] = text;
         } else if (!text.empty() && (i >= untitled_.size() || untitled_[i])) {
@@ -491,16 +516,14 @@ void Reader::ReadRow(const Record& record) {
                TanPhiFromCosPhi(input.cosPhi, Symbol(Column::CosPhi)).text == input.tanPhi) {
         input.typed = PowerFactor::CosPhi;  // as ParsePastedRows decides
     }
-    file_.rows.push_back(std::move(input));
-    stored_.push_back(std::move(stored));
+    rows_.push_back(std::move(input));
+    stored_.push_back(stored);
 }
 
 // Notes where the file's results, derived power factors and totals no longer
 // say what its inputs give: someone edited them by hand, or the inputs.
 void Reader::CompareWithInputs() {
-    LoadTable table;
-    table.Load(file_.rows, file_.parameters);
-
+    const LoadTable& table = file_.table;
     std::vector<std::size_t> results;
     std::array<std::vector<std::size_t>, 2> powerFactors;  // by the typed one
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
@@ -511,12 +534,11 @@ void Reader::CompareWithInputs() {
                 break;
             }
         }
-        const GroupInput& read = file_.rows[row];
         const GroupInput& worked = table.Input(row);
-        const bool cosPhiTyped = read.typed == PowerFactor::CosPhi;
-        const std::string& derivedRead = cosPhiTyped ? read.tanPhi : read.cosPhi;
-        const std::string& derivedWorked = cosPhiTyped ? worked.tanPhi : worked.cosPhi;
-        if (!StillHolds(derivedRead, derivedWorked)) powerFactors[cosPhiTyped].push_back(stored.line);
+        const bool cosPhiTyped = worked.typed == PowerFactor::CosPhi;
+        if (!StillHolds(cosPhiTyped ? stored.tanPhi : stored.cosPhi, cosPhiTyped ? worked.tanPhi : worked.cosPhi)) {
+            powerFactors[cosPhiTyped].push_back(stored.line);
+        }
     }
     if (!results.empty()) Notice(Lines(results) + "保存的计算结果与按输入算出的不同，已按输入重新计算。");
     for (const bool cosPhiTyped : {true, false}) {
@@ -538,16 +560,20 @@ void Reader::CompareWithInputs() {
 }
 
 TableFile Reader::Finish() && {
-    if (!ignored_.empty()) Notice("以下各列不是负荷计算表的列，已忽略：" + Joined(ignored_) + "。");
+    if (!ignored_.empty()) Notice("以下各列不是负荷计算表的列，已忽略：" + Joined(ignored_, kNamed, "列") + "。");
     if (!unknownMarks_.empty()) {
         Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
     std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const Parameter parameter = kAllParameters[i];
         if (!parameterLines_[i]) {
-            missing.push_back(Quoted(Label(kAllParameters[i])));
-            defaults.emplace_back(DefaultText(kAllParameters[i]));
+            missing.push_back(Quoted(Label(parameter)));
+            defaults.emplace_back(DefaultText(parameter));
+        } else if (!repeatedLines_[i].empty()) {
+            Notice(Quoted(Label(parameter)) + "出现了不止一次，用的是第 " + Counted(*parameterLines_[i]) + " 行的值，" +
+                   Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
     if (missing.size() == kParameterCount) {
@@ -555,6 +581,7 @@ TableFile Reader::Finish() && {
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
     }
+    file_.table.Load(std::move(rows_), std::move(parameters_));
     CompareWithInputs();
     return std::move(file_);
 }
@@ -613,7 +640,7 @@ std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const A
     if (auto* error = std::get_if<ReadError>(&records)) return std::move(*error);
 
     Reader reader(text.encoding);
-    if (auto error = reader.Read(std::get<std::vector<Record>>(records))) return std::move(*error);
+    if (auto error = reader.Read(std::get<Records>(records).records)) return std::move(*error);
     return std::move(reader).Finish();
 }
 

@@ -48,10 +48,11 @@ inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因�
 // The whole file's bytes.
 std::string WriteTableFile(const LoadTable& table);
 
-// What a file holds, ready for LoadTable::Load(rows, parameters).
+// What a file holds.
 struct TableFile {
-    std::vector<GroupInput> rows;
-    ParameterTexts parameters = DefaultParameters();
+    // Loaded and worked out (LoadTable::Load): no undo history, unmodified.
+    // The window takes it whole: table = std::move(file.table).
+    LoadTable table;
     // What was read differently from how it stands in the file, in Chinese, one
     // sentence each; none for a file as this program wrote it.
     std::vector<std::string> notices;
@@ -63,7 +64,8 @@ struct TableFile {
 // cannot be read at, with the reason: never part of a table.
 //
 // Read as it is found:
-//   the delimiter    comma, or tab where tabs outnumber commas (Excel's "Unicode text")
+//   the delimiter    comma, or tab where the first line that has either has more
+//                    tabs (Excel's "Unicode text")
 //   line ends        CRLF, LF or CR; a field's own line breaks stay as they are
 //   the header       the first line naming an input column by title or symbol, blanks,
 //                    case and full-width brackets aside ("Ps (kW)", "ps(kW)", "Ps");
@@ -78,13 +80,15 @@ struct TableFile {
 //   the typed power factor
 //                    the one given when only one is; the one the last column names
 //                    when both are; without that, as ParsePastedRows decides: Tanφ,
-//                    unless the cosφ given derives exactly the Tanφ given
+//                    unless the cosφ given derives exactly the Tanφ given and the
+//                    Tanφ does not derive exactly the cosφ
 //
 // Recomputed, not read: 序号, the results, the derived power factor, the totals
-// and the count of rows left out (LoadTable::Load works them out).
+// and the count of rows left out. Where the file's differ from what its inputs
+// give (a spreadsheet's fewer digits aside), a notice says so.
 //
 // Notices, for instance:
-//   "以下各列不是负荷计算表的列，已忽略：“备注”、“第 14 列”。"
+//   "以下各列不是负荷计算表的列，已忽略：“备注”、第 14 列。"
 //   "第 3、8 行保存的计算结果与按输入算出的不同，已按输入重新计算。"
 //   "文件中没有“变压器负荷率上限”，已用默认值 0.85。"
 //

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints ns per call of the conversions and the calculation, and the ratios that matter;
-# then the load table's figures at 10,000 rows in milliseconds.
+# then the load table's figures at 10,000 rows in milliseconds, and writing and reading its file.
 # Usage: tools/bench.sh            (the calculation core, native)
 #        tools/bench.sh --window   (also launch and click timings of the real window under Wine)
 set -euo pipefail
@@ -43,6 +43,19 @@ for name, goal in [("CalculateLoad_x10000", "reference"), ("recompute_10000_rows
                    ("copy_10000_rows", "< 10"), ("edit_one_cell_of_10000", "one row and the totals")]:
     print(f"{name:40} {ms[name]:8.3f}   ({goal})")
 print(f"{'recompute / CalculateLoad loop':40} {ms['recompute_10000_rows'] / ms['CalculateLoad_x10000']:8.2f}")
+PY
+build/bench/bench/table_file_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
+  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+/usr/bin/python3 - "$json" <<'PY'
+import json, statistics, sys
+times = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        times.setdefault(b["run_name"], []).append(b["real_time"])  # milliseconds
+print()
+print(f"{'load table file, 10,000 rows (median of 5)':40} {'ms':>8}")
+for name, values in times.items():
+    print(f"{name:40} {statistics.median(values):8.3f}   (< 50)")
 PY
 rm -f "$json"
 if [ "${1:-}" = "--window" ]; then

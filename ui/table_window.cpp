@@ -395,7 +395,7 @@ bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
     }
     auto& loaded = std::get<TableFile>(read);
     if (!AskToSave()) return false;
-    table_.Load(std::move(loaded.rows), std::move(loaded.parameters));
+    table_ = std::move(loaded.table);
     path_ = path;
     std::wstring notice = L"已打开 " + path_;
     for (const std::string& line : loaded.notices) notice += L"\n" + ToUtf16(line);

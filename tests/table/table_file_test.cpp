@@ -62,6 +62,19 @@ GroupInput Typed(GroupInput input, PowerFactor typed) {
     return input;
 }
 
+std::vector<GroupInput> Inputs(const LoadTable& table) {
+    std::vector<GroupInput> inputs;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) inputs.push_back(table.Input(row));
+    return inputs;
+}
+
+// The rows as the table keeps them: the power factor not typed derived from the typed one.
+std::vector<GroupInput> Worked(std::vector<GroupInput> rows) {
+    LoadTable table;
+    table.Load(std::move(rows), DefaultParameters());
+    return Inputs(table);
+}
+
 // The worked example: three groups at 380 V, the first by cosφ, default parameters.
 LoadTable WorkedExample() {
     LoadTable table;
@@ -90,8 +103,7 @@ TEST(TableFile, WorkedExampleOpensWithItsFigures) {
     const TableFile file = Read(WriteTableFile(WorkedExample()));
     EXPECT_TRUE(file.notices.empty());
     EXPECT_EQ(file.encoding, TextEncoding::Utf8WithMark);
-    LoadTable opened;
-    opened.Load(file.rows, file.parameters);
+    const LoadTable& opened = file.table;
 
     const double pjs[] = {96, 225, 56};
     const char* const qjs[] = {"46.4949220644339", "168.75", "57.12"};
@@ -157,19 +169,13 @@ TEST(TableFile, OwnFileOpensAsSaved) {
 
     const TableFile file = Read(WriteTableFile(table));
     EXPECT_EQ(file.notices, std::vector<std::string>{});
-    ASSERT_EQ(file.rows.size(), table.RowCount());
-    for (std::size_t row = 0; row < file.rows.size(); ++row) EXPECT_EQ(file.rows[row], table.Input(row)) << row;
-    EXPECT_EQ(file.parameters, table.Parameters());
-
-    LoadTable opened;
-    opened.Load(file.rows, file.parameters);
+    const LoadTable& opened = file.table;
     ExpectSameTable(opened, table);
+    EXPECT_FALSE(opened.Modified());
+    EXPECT_FALSE(opened.CanUndo());
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         EXPECT_EQ(opened.Kind(row, Column::CosPhi), table.Kind(row, Column::CosPhi)) << row;
         EXPECT_EQ(opened.Problem(row), table.Problem(row)) << row;
-        for (const Column column : {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs}) {
-            EXPECT_TRUE(SameBits(opened.Text(row, column), table.Text(row, column)));
-        }
     }
 }
 
@@ -200,8 +206,8 @@ TEST(TableFile, NoTextOpensAsAFormula) {
         const std::string bytes = WriteTableFile(table);
         EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,\r\n"), std::string::npos) << c.name;
         const TableFile file = Read(bytes);
-        ASSERT_EQ(file.rows.size(), 1u);
-        EXPECT_EQ(file.rows[0].group, c.name);
+        ASSERT_EQ(file.table.RowCount(), 1u);
+        EXPECT_EQ(file.table.Input(0).group, c.name);
     }
 }
 
@@ -251,9 +257,9 @@ TEST(TableFile, ReadsEveryEncodingASpreadsheetSaves) {
         const TableFile file = Read(c.bytes);
         EXPECT_EQ(file.encoding, c.encoding);
         std::vector<std::string> groups;
-        for (const GroupInput& row : file.rows) groups.push_back(row.group);
+        for (const GroupInput& row : Inputs(file.table)) groups.push_back(row.group);
         EXPECT_EQ(groups, c.groups);
-        EXPECT_EQ(file.parameters, DefaultParameters());
+        EXPECT_EQ(file.table.Parameters(), DefaultParameters());
     }
 }
 
@@ -266,7 +272,7 @@ TEST(TableFile, ExcelUnicodeTextReadsAsTheExample) {
         Typed(Group("照明", "120", "0.8", "0.9", "0.484322", "380"), PowerFactor::CosPhi),
         Group("空调", "300", "0.75", "0.8", "0.75", "380"),
         Group("水泵,消防", "80", "0.7", "0.700071", "1.02", "380")};
-    EXPECT_EQ(file.rows, expected);
+    EXPECT_EQ(Inputs(file.table), Worked(expected));
 }
 
 // The example after a designer edited it in Excel and saved it as plain
@@ -283,8 +289,8 @@ TEST(TableFile, ExcelEditedCsvInCodePage936) {
         Group("空调", "320", "0.75", "0.8", "0.75", "380"),
         Group("水泵,消防", "80", "0.7", "0.700071", "1.02", "380"),
         Group("风机", "15", "0.8", "0.8", "", "380")};
-    EXPECT_EQ(file.rows, expected);
-    EXPECT_EQ(file.parameters, DefaultParameters());
+    EXPECT_EQ(Inputs(file.table), Worked(expected));
+    EXPECT_EQ(file.table.Parameters(), DefaultParameters());
     // ΣPs is now 535 and ΣPjs 404: every total worked out from them changed,
     // but not tanφ₂ (from cosφ₂ alone), cosφ′ (compensated to 0.92 again),
     // the transformer (P 363.6 still needs 500 kVA) or the rows left out.
@@ -315,9 +321,9 @@ class EditedFile : public testing::TestWithParam<EditCase> {};
 TEST_P(EditedFile, ReadsWhatIsThere) {
     const EditCase& c = GetParam();
     const TableFile file = Read(std::string(kMark) + c.text);
-    EXPECT_EQ(file.rows, c.rows);
+    EXPECT_EQ(Inputs(file.table), Worked(c.rows));
     EXPECT_EQ(file.notices, c.notices);
-    EXPECT_EQ(file.parameters, c.parameters);
+    EXPECT_EQ(file.table.Parameters(), c.parameters);
 }
 
 std::string WithParameters(std::string_view rows) { return std::string(kHeader) + std::string(rows) + std::string(kParameterLines); }
@@ -388,10 +394,15 @@ const EditCase kEditCases[] = {
      std::string(kHeader) + "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
          "目标功率因数 cosφ2,0.9\r\n变压器负荷率上限,0.85\r\n",
      {}, {}, {"380", "0.9", "0.95", "0.9", "0.85"}},
-    {"a parameter given twice: the first counts",
-     WithParameters("") + "有功同时系数 K∑p,0.5\r\n",
+    {"a parameter given more than once: the first counts",
+     WithParameters("") + "有功同时系数 K∑p,0.5\r\n有功同时系数 K∑p,0.6\r\n",
      {},
-     {"“有功同时系数 K∑p”出现了不止一次，用的是第 4 行的值，第 8 行的已忽略。"}},
+     {"“有功同时系数 K∑p”出现了不止一次，用的是第 4 行的值，第 8、9 行的已忽略。"}},
+    {"a notice names ten places at most",
+     WithParameters("1,a,1,1,,0,380,,,,,,b,c,d,e,f,g,h,i,j,k,l\r\n"),
+     {Group("a", "1", "1", "", "0", "380")},
+     {"以下各列不是负荷计算表的列，已忽略：第 13 列、第 14 列、第 15 列、第 16 列、第 17 列、第 18 列、第 19 列、"
+      "第 20 列、第 21 列、第 22 列等 11 列。"}},
     {"a row named like a label is a row when it has more",
      "用电设备组,Kx,Ps\r\n变压器容量,1,2\r\n" + std::string(kParameterLines),
      {Group("变压器容量", "2", "1", "", "", "")},
@@ -439,7 +450,7 @@ TEST(TableFile, WithoutTheMarkBothPowerFactorsReadAsPasted) {
         tsv += "a\t1\t1\t" + cosPhi + "\t" + tanPhi + "\t380\r\n";
     }
     const TableFile file = Read(csv + std::string(kParameterLines));
-    EXPECT_EQ(file.rows, ParsePastedRows(tsv).rows);
+    EXPECT_EQ(Inputs(file.table), Worked(ParsePastedRows(tsv).rows));
 }
 
 // ---------------------------------------------------------------------------
