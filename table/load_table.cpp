@@ -26,19 +26,6 @@ constexpr std::array<std::string_view, kColumnCount> kSymbols = {
 
 constexpr std::string_view kFirstUn = "380";  // the usual low-voltage supply
 
-// The text of an input column in a row's input; null for the counter and the results.
-template <typename Input>
-auto* InputText(Input& input, Column column) {
-    switch (column) {
-        case Column::Group: return &input.group;
-        case Column::Ps: return &input.ps;
-        case Column::Kx: return &input.kx;
-        case Column::CosPhi: return &input.cosPhi;
-        case Column::TanPhi: return &input.tanPhi;
-        case Column::Un: return &input.un;
-        default: return static_cast<decltype(&input.group)>(nullptr);
-    }
-}
 
 Column ColumnOf(Field field) {
     switch (field) {
@@ -87,6 +74,22 @@ GroupInput GroupInput::FromForm1(std::string_view kx, std::string_view ps, std::
     return input;
 }
 
+const std::string* GroupInput::TextOf(Column column) const {
+    switch (column) {
+        case Column::Group: return &group;
+        case Column::Ps: return &ps;
+        case Column::Kx: return &kx;
+        case Column::CosPhi: return &cosPhi;
+        case Column::TanPhi: return &tanPhi;
+        case Column::Un: return &un;
+        default: return nullptr;
+    }
+}
+
+std::string* GroupInput::TextOf(Column column) {
+    return const_cast<std::string*>(std::as_const(*this).TextOf(column));
+}
+
 LoadTable::LoadTable() : parameters_(DefaultParameters()) { UpdateTotals(); }
 
 std::string LoadTable::Text(std::size_t row, Column column) const {
@@ -99,7 +102,7 @@ std::string LoadTable::Text(std::size_t row, Column column) const {
         case Column::Ijs: return r.results[3];
         case Column::CosPhi:
             return r.input.typed == PowerFactor::CosPhi ? r.input.cosPhi : CosPhiFromTanPhi(r.input.tanPhi);
-        default: return *InputText(r.input, column);
+        default: return *r.input.TextOf(column);
     }
 }
 
@@ -205,7 +208,7 @@ std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::size_t at, std
 bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
     if (row >= rows_.size()) return false;
     GroupInput input = rows_[row]->input;
-    std::string* target = InputText(input, column);
+    std::string* target = input.TextOf(column);
     if (!target || Text(row, column) == text) return false;
     *target = text;
     if (column == Column::CosPhi || column == Column::TanPhi) {

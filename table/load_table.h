@@ -70,6 +70,10 @@ struct GroupInput {
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
+    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un); null for 序号 and the results.
+    std::string* TextOf(Column column);
+    const std::string* TextOf(Column column) const;
+
     friend bool operator==(const GroupInput&, const GroupInput&) = default;
 };
 

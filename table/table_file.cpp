@@ -60,22 +60,6 @@ std::string_view FieldText(std::string_view field) {
     return field;
 }
 
-const std::string* InputText(const GroupInput& input, Column column) {
-    switch (column) {
-        case Column::Group: return &input.group;
-        case Column::Ps: return &input.ps;
-        case Column::Kx: return &input.kx;
-        case Column::CosPhi: return &input.cosPhi;
-        case Column::TanPhi: return &input.tanPhi;
-        case Column::Un: return &input.un;
-        default: return nullptr;
-    }
-}
-
-std::string* InputText(GroupInput& input, Column column) {
-    return const_cast<std::string*>(InputText(std::as_const(input), column));
-}
-
 // ---------------------------------------------------------------------------
 // Records
 
@@ -485,7 +469,7 @@ void Reader::ReadRow(const Record& record) {
         if (heading.typedPowerFactor) {
             mark = text;
         } else if (heading.column) {
-            if (std::string* inputText = InputText(input, *heading.column)) *inputText = text;
+            if (std::string* inputText = input.TextOf(*heading.column)) *inputText = text;
             if (*heading.column == Column::CosPhi) stored.cosPhi = text;
             if (*heading.column == Column::TanPhi) stored.tanPhi = text;
             const auto result = std::find(kResultColumns.begin(), kResultColumns.end(), *heading.column);
@@ -606,7 +590,7 @@ std::string WriteTableFile(const LoadTable& table) {
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         const GroupInput& input = table.Input(row);
         for (const Column column : kAllColumns) {
-            const std::string* text = InputText(input, column);
+            const std::string* text = input.TextOf(column);
             AppendField(out, text ? *text : table.Text(row, column));
             out += ',';
         }

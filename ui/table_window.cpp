@@ -742,15 +742,8 @@ void TableWindow::CellEdited(std::size_t row, int column, const std::wstring& te
         changed = table_.SetText(row, which, typed);
     } else if (!typed.empty()) {
         GroupInput input;
-        switch (which) {
-            case Column::Group: input.group = typed; break;
-            case Column::Ps: input.ps = typed; break;
-            case Column::Kx: input.kx = typed; break;
-            case Column::CosPhi: input.cosPhi = typed; input.typed = PowerFactor::CosPhi; break;
-            case Column::TanPhi: input.tanPhi = typed; break;
-            case Column::Un: input.un = typed; break;
-            default: break;
-        }
+        *input.TextOf(which) = typed;
+        if (which == Column::CosPhi) input.typed = PowerFactor::CosPhi;
         changed = table_.InsertRows(table_.RowCount(), {std::move(input)});
     }
     if (changed) Changed();
