@@ -58,6 +58,19 @@ bool CopyToClipboard(HWND owner, std::wstring_view text) {
     return true;
 }
 
+std::optional<std::wstring> ClipboardText(HWND owner) {
+    const OpenedClipboard clipboard(owner);
+    if (!clipboard.open()) return std::nullopt;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data) return std::nullopt;
+    const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
+    if (!chars) return std::nullopt;
+    // A well-formed text ends in a null; a broken one ends where its memory does.
+    std::wstring text(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+    GlobalUnlock(data);
+    return text;
+}
+
 std::wstring AsSpreadsheetRows(const std::array<std::wstring, kFieldCount>& texts) {
     std::wstring rows;
     for (const Field field : kAllFields) {

@@ -1,9 +1,10 @@
-// Putting the results on the clipboard.
+// Texts on and off the clipboard.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace tarquel {
 // Replaces the clipboard's content with this text (CF_UNICODETEXT). False if the
 // clipboard could not be had, for example because another program holds it.
 bool CopyToClipboard(HWND owner, std::wstring_view text);
+
+// The clipboard's text (CF_UNICODETEXT), or nothing.
+std::optional<std::wstring> ClipboardText(HWND owner);
 
 // Two tab-separated lines, the symbols and then the texts, in the order of
 // Field: pasted into a spreadsheet they fill one row under headings.

@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <span>
 #include <variant>
@@ -128,19 +127,6 @@ std::wstring OneLine(std::wstring text) {
 
 Column ColumnAt(int index) { return kAllColumns[static_cast<std::size_t>(index)]; }
 
-// The clipboard's text, or nothing.
-std::optional<std::wstring> ClipboardText(HWND owner) {
-    if (!OpenClipboard(owner)) return std::nullopt;
-    std::optional<std::wstring> text;
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text.emplace(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 }  // namespace
 

@@ -52,6 +52,12 @@ std::string Encoded(const std::wstring& text, UINT codePage) {
     return bytes;
 }
 
+// The window's title once it reads `expected`, or what it reads after waiting for it.
+testing::AssertionResult TitleBecomes(const TableView& view, const std::wstring& expected) {
+    if (WaitUntil([&] { return TextOf(view.window()) == expected; }, Patient(5s))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the title reads " << testing::PrintToString(TextOf(view.window()));
+}
+
 class TableFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -96,12 +102,12 @@ TEST_F(TableFiles, SavedTableOpensAgainAsItWas) {
     const TableView view = OpenTable();
     ASSERT_TRUE(view);
     Paste(view, kThreeGroups);
-    EXPECT_EQ(TextOf(view.window()), L"*未命名 - 负荷计算表") << "unsaved changes are marked";
+    EXPECT_TRUE(TitleBecomes(view, L"*未命名 - 负荷计算表")) << "unsaved changes are marked";
     const std::wstring before = CopyAll(view);
 
     const std::wstring path = folder + L"\\一号楼.csv";
     SaveAs(view, path);
-    EXPECT_EQ(TextOf(view.window()), L"一号楼.csv - 负荷计算表");
+    EXPECT_TRUE(TitleBecomes(view, L"一号楼.csv - 负荷计算表"));
     const std::string bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 with a byte-order mark, as Excel opens it";
@@ -118,7 +124,7 @@ TEST_F(TableFiles, SavedTableOpensAgainAsItWas) {
     ASSERT_TRUE(dialog) << "no open dialog";
     program.ChooseFile(dialog, path);
     EXPECT_EQ(view.ItemCount(), 4);
-    EXPECT_EQ(TextOf(view.window()), L"一号楼.csv - 负荷计算表");
+    EXPECT_TRUE(TitleBecomes(view, L"一号楼.csv - 负荷计算表"));
     EXPECT_EQ(CopyAll(view), before) << "the same groups, parameters and totals";
 }
 
@@ -132,7 +138,7 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     const std::string saved = ReadBytes(path);
     program.Type(L"改");  // over the current cell
     program.Press(VK_RETURN);
-    EXPECT_EQ(TextOf(view.window()), L"*二号楼.csv - 负荷计算表");
+    EXPECT_TRUE(TitleBecomes(view, L"*二号楼.csv - 负荷计算表"));
 
     PostMessageW(view.window(), WM_CLOSE, 0, 0);
     auto box = program.WaitForMessageBox();
@@ -195,7 +201,7 @@ TEST_F(TableFiles, AFailedSaveLeavesTheOldFileUntouched) {
         program.Dismiss(*box);
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         EXPECT_EQ(ReadBytes(path), saved);
-        EXPECT_EQ(TextOf(view.window()), L"*" + std::wstring(c.name) + L" - 负荷计算表") << "the table is still unsaved";
+        EXPECT_TRUE(TitleBecomes(view, L"*" + std::wstring(c.name) + L" - 负荷计算表")) << "the table is still unsaved";
     }
     // Nothing of the attempts is left beside the files. (Wine's own ReplaceFileW
     // leaves an empty "rf*.tmp" of its making when it fails; Windows' does not.)
@@ -228,7 +234,7 @@ TEST_F(TableFiles, ADroppedSpreadsheetFileOpensInTheTable) {
     EXPECT_EQ(view.Cell(0, 1), L"照明");
     EXPECT_EQ(view.Cell(1, 1), L"空调");
     EXPECT_EQ(view.Cell(1, 7), L"225.00");
-    EXPECT_EQ(TextOf(view.window()), L"excel.csv - 负荷计算表");
+    EXPECT_TRUE(TitleBecomes(view, L"excel.csv - 负荷计算表"));
 }
 
 // Handed over at start (dragged onto Tarquel.exe): Form1 as ever, the file in the table.

@@ -267,7 +267,7 @@ HWND Program::Focus() const {
 void Program::Settle() const {
     // Input reaches the program's queue asynchronously; give it a moment, then
     // make sure its thread has come round to a sent message.
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(Patient(150ms));
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(Patient(2s).count()), &ignored);
 }
