@@ -90,7 +90,11 @@ void CellGrid::SetCurrent(std::size_t row, int column, bool extend) {
     row = std::min(row, ItemCount() - 1);
     column_ = std::clamp(column, 0, static_cast<int>(columns_.size()) - 1);
     const int item = static_cast<int>(row);
-    if (!extend) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    if (!extend) {
+        selecting_ = true;
+        ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+        selecting_ = false;
+    }
     ListView_SetItemState(list_, item, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     ListView_SetSelectionMark(list_, item);
     ListView_EnsureVisible(list_, item, FALSE);
@@ -117,9 +121,17 @@ RowSpan CellGrid::SelectedRows() const {
 void CellGrid::SelectRows(RowSpan rows) {
     if (rows.count == 0) return;
     SetCurrent(rows.first, column_);
+    // Each row selected is a notification; the current row does not move meanwhile,
+    // so none of them needs looking at (a list may take long to say which row is focused).
+    // A list selects row by row, and some lists take long for each: a block of
+    // thousands (a whole pasted table) is shown by its first row alone.
+    constexpr std::size_t kMostSelected = 500;
+    if (rows.count > kMostSelected) return;
+    selecting_ = true;
     for (std::size_t i = rows.first + 1; i < rows.first + rows.count && i < ItemCount(); ++i) {
         ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
     }
+    selecting_ = false;
 }
 
 RECT CellGrid::CellRect(std::size_t row, int column) const {
@@ -228,7 +240,7 @@ bool CellGrid::OnNotify(const NMHDR& header, LRESULT& result) {
             return true;
         }
         case LVN_ITEMCHANGED:
-            NoteCurrentRow();
+            if (!selecting_) NoteCurrentRow();
             result = 0;
             return true;
         default:

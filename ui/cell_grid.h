@@ -109,7 +109,8 @@ private:
     std::size_t notedRow_ = 0;  // the focused row the source was last told of
     std::size_t editRow_ = 0;
     int editColumn_ = 0;
-    bool ending_ = false;  // the edit box is going away: its focus loss commits nothing more
+    bool ending_ = false;
+    bool selecting_ = false;  // selecting rows by code: their notifications say nothing new  // the edit box is going away: its focus loss commits nothing more
     std::size_t tipRow_ = static_cast<std::size_t>(-1);
     int tipColumn_ = -1;
     std::wstring tipText_;
