@@ -196,7 +196,11 @@ void TableTimings(const std::wstring& tarquel) {
     SetClipboard(L"");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Keys({VK_CONTROL, VK_SHIFT}, 'C');
-    const double copyMs = MillisecondsUntil([&] { return ClipboardLength() > 100000; });
+    // Polled gently: each look holds the clipboard, which the program needs to copy.
+    const double copyMs = MillisecondsUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return ClipboardLength() > 100000;
+    });
     std::printf("load table of %d groups, through its window (key presses to the effect, under Wine):\n", kRows);
     std::printf("  paste from the clipboard   %8.1f ms\n", pasteMs);
     std::printf("  two cells typed at the end, to new totals %8.1f ms\n", editMs);

@@ -12,14 +12,21 @@ namespace {
 // The clipboard for one scope.
 class OpenedClipboard {
 public:
-    explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+    // Another program (a clipboard manager, a remote desktop) may hold the
+    // clipboard for a moment: a few tries before giving up.
+    explicit OpenedClipboard(HWND owner) {
+        for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
+            open_ = OpenClipboard(owner) != FALSE;
+            if (!open_) Sleep(10);
+        }
+    }
     OpenedClipboard(const OpenedClipboard&) = delete;
     OpenedClipboard& operator=(const OpenedClipboard&) = delete;
     ~OpenedClipboard() { if (open_) CloseClipboard(); }
     bool open() const { return open_; }
 
 private:
-    bool open_;
+    bool open_ = false;
 };
 
 // Global memory that is freed unless the clipboard takes it over.
