@@ -166,7 +166,7 @@ void Program::BringToFront(HWND window) const {
 }
 
 void Program::Chord(std::initializer_list<WORD> held, WORD key) const {
-    if (!PopupOfClass(L"#32768")) BringToFront();
+    if (!PopupOfClass(L"#32768")) BringToFront();  // an open menu has the keyboard; leave it be
     std::vector<INPUT> inputs;
     auto add = [&](WORD vk, bool up) {
         INPUT input{};
@@ -226,21 +226,8 @@ void Program::RightClickWithMouse(POINT screen) const {
 void Program::MoveMouse(POINT screen) const { SendMouse(screen, {}); }
 
 void Program::Press(WORD key, bool shift) const {
-    if (!PopupOfClass(L"#32768")) BringToFront();  // an open menu has the keyboard; leave it be
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    if (shift) add(VK_SHIFT, false);
-    add(key, false);
-    add(key, true);
-    if (shift) add(VK_SHIFT, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Settle();
+    if (shift) Chord({VK_SHIFT}, key);
+    else Chord({}, key);
 }
 
 void Program::Type(const std::wstring& text) const {
