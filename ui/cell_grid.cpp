@@ -23,6 +23,13 @@ std::size_t ItemAt(int index) { return index < 0 ? 0 : static_cast<std::size_t>(
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The list view passes the number of the row it draws as the item of the
+// NMCUSTOMDRAW record (its fifth member).
+std::size_t DrawnRow(const NMCUSTOMDRAW& draw) {
+    const auto& [header, stage, dc, bounds, item, state, parameter] = draw;
+    return static_cast<std::size_t>(item);
+}
+
 }  // namespace
 
 CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const GridColumn> columns)
@@ -258,7 +265,7 @@ LRESULT CellGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
         case CDDS_ITEMPREPAINT:
             return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            const auto row = DrawnRow(draw.nmcd);
             const bool selected = ListView_GetItemState(list_, static_cast<int>(row), LVIS_SELECTED) != 0;
             draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
             draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
@@ -279,7 +286,7 @@ LRESULT CellGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
             return CDRF_NEWFONT;
         }
         case CDDS_ITEMPOSTPAINT: {
-            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            const auto row = DrawnRow(draw.nmcd);
             if (row == CurrentRow()) {
                 RECT cell = CellRect(row, column_);
                 const int thickness = std::max(1, MulDiv(2, static_cast<int>(dpi_), 96));
