@@ -27,15 +27,21 @@ ratio("strtod / ParseNumber", "strtod", "ParseNumber", ">= 2")
 ratio("ParseNumber / from_chars", "ParseNumber", "from_chars", "<= 1.5")
 print(f"{'CalculateLoad, in-memory sheet (ns)':48} {ns['CalculateLoad']:6.0f}   (goal < 1000)")
 PY
-build/bench/bench/table_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
-  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-/usr/bin/python3 - "$json" <<'PY'
+table_json=$(mktemp)
+file_json=$(mktemp)
+for bench in table_bench:"$table_json" table_file_bench:"$file_json"; do
+  build/bench/bench/${bench%%:*} --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
+    --benchmark_out="${bench#*:}" --benchmark_out_format=json >/dev/null
+done
+/usr/bin/python3 - "$table_json" "$file_json" <<'PY'
 import json, statistics, sys
-times = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") == "iteration":
-        times.setdefault(b["run_name"], []).append(b["real_time"])  # milliseconds
-ms = {name: statistics.median(values) for name, values in times.items()}
+def medians(path):  # milliseconds, median of the repetitions
+    times = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            times.setdefault(b["run_name"], []).append(b["real_time"])
+    return {name: statistics.median(values) for name, values in times.items()}
+ms = medians(sys.argv[1])
 print()
 print(f"{'load table, 10,000 rows (median of 5)':40} {'ms':>8}")
 for name, goal in [("CalculateLoad_x10000", "reference"), ("recompute_10000_rows", "< 10"),
@@ -43,20 +49,12 @@ for name, goal in [("CalculateLoad_x10000", "reference"), ("recompute_10000_rows
                    ("copy_10000_rows", "< 10"), ("edit_one_cell_of_10000", "one row and the totals")]:
     print(f"{name:40} {ms[name]:8.3f}   ({goal})")
 print(f"{'recompute / CalculateLoad loop':40} {ms['recompute_10000_rows'] / ms['CalculateLoad_x10000']:8.2f}")
-PY
-build/bench/bench/table_file_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
-  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-/usr/bin/python3 - "$json" <<'PY'
-import json, statistics, sys
-times = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") == "iteration":
-        times.setdefault(b["run_name"], []).append(b["real_time"])  # milliseconds
 print()
 print(f"{'load table file, 10,000 rows (median of 5)':40} {'ms':>8}")
-for name, values in times.items():
-    print(f"{name:40} {statistics.median(values):8.3f}   (< 50)")
+for name, value in medians(sys.argv[2]).items():
+    print(f"{name:40} {value:8.3f}   (< 50)")
 PY
+rm -f "$table_json" "$file_json"
 rm -f "$json"
 if [ "${1:-}" = "--window" ]; then
   bash tools/window-bench.sh
