@@ -195,18 +195,6 @@ bool IsTotalsLabel(std::string_view text) {
     return false;
 }
 
-// Which of the two power factors a pasted row takes as typed. Tanφ, what the
-// calculation reads, unless the cosφ given derives exactly the Tanφ given and
-// not the other way round: then cosφ was the typed one and both texts stay.
-PowerFactor TypedOf(const GroupInput& input, std::size_t& cosPhiReplaced) {
-    if (input.tanPhi.empty()) return input.cosPhi.empty() ? PowerFactor::TanPhi : PowerFactor::CosPhi;
-    if (input.cosPhi.empty()) return PowerFactor::TanPhi;
-    if (CosPhiFromTanPhi(input.tanPhi) == input.cosPhi) return PowerFactor::TanPhi;
-    if (TanPhiFromCosPhi(input.cosPhi, "cosφ").text == input.tanPhi) return PowerFactor::CosPhi;
-    ++cosPhiReplaced;
-    return PowerFactor::TanPhi;
-}
-
 std::string ColumnPlace(std::size_t index) {
     return "第 " + FormatNumber(static_cast<double>(index + 1)).str() + " 列";
 }
@@ -338,7 +326,9 @@ PastedRows ParsePastedRows(std::string_view text) {
                     break;
             }
         }
-        input.typed = TypedOf(input, pasted.cosPhiReplaced);
+        const TypedPowerFactor typed = TypedOf(input.cosPhi, input.tanPhi);
+        input.typed = typed.typed;
+        if (typed.conflict) ++pasted.cosPhiReplaced;
         pasted.rows.push_back(std::move(input));
     }
     for (std::size_t i = 0; i < reported.size(); ++i) {

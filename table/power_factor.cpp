@@ -39,4 +39,12 @@ std::string CosPhiFromTanPhi(std::string_view tanPhi) {
     return parsed.status == ParseStatus::Ok ? FormatNumber(CosPhiOf(parsed.value)).str() : std::string();
 }
 
+TypedPowerFactor TypedOf(std::string_view cosPhi, std::string_view tanPhi) {
+    if (tanPhi.empty()) return {cosPhi.empty() ? PowerFactor::TanPhi : PowerFactor::CosPhi, false};
+    if (cosPhi.empty()) return {PowerFactor::TanPhi, false};
+    if (CosPhiFromTanPhi(tanPhi) == cosPhi) return {PowerFactor::TanPhi, false};
+    if (TanPhiFromCosPhi(cosPhi, "cosφ").text == tanPhi) return {PowerFactor::CosPhi, false};
+    return {PowerFactor::TanPhi, true};
+}
+
 }  // namespace tarquel

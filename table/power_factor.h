@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "load_table.h"
+
 namespace tarquel {
 
 // What a typed cosφ text derives: the Tanφ text, or the reason it derives none.
@@ -24,5 +26,15 @@ std::string CosPhiFromTanPhi(std::string_view tanPhi);
 // The same formulas on values, each operation rounded to double.
 double TanPhiOf(double cosPhi);
 double CosPhiOf(double tanPhi);
+
+// Which of a cosφ and a Tanφ given together (pasted, or read from a file
+// without its mark) was typed. Tanφ, what the calculation reads, unless the
+// cosφ derives exactly the Tanφ and not the other way round: then cosφ was the
+// typed one and both texts stay. With one text given, that one; with none, Tanφ.
+struct TypedPowerFactor {
+    PowerFactor typed = PowerFactor::TanPhi;
+    bool conflict = false;  // neither derives the other: Tanφ counts and the cosφ is replaced
+};
+TypedPowerFactor TypedOf(std::string_view cosPhi, std::string_view tanPhi);
 
 }  // namespace tarquel

@@ -491,15 +491,9 @@ void Reader::ReadRow(const Record& record) {
         unknownMarks_.push_back(record.line);
     }
 
-    const bool cosPhi = !input.cosPhi.empty(), tanPhi = !input.tanPhi.empty();
-    if (cosPhi != tanPhi) {
-        input.typed = cosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
-    } else if (marked) {
-        input.typed = *marked;
-    } else if (cosPhi && CosPhiFromTanPhi(input.tanPhi) != input.cosPhi &&
-               TanPhiFromCosPhi(input.cosPhi, Symbol(Column::CosPhi)).text == input.tanPhi) {
-        input.typed = PowerFactor::CosPhi;  // as ParsePastedRows decides
-    }
+    // The mark decides only where both texts are given, or neither; one text alone is the typed one.
+    const bool oneGiven = input.cosPhi.empty() != input.tanPhi.empty();
+    input.typed = marked && !oneGiven ? *marked : TypedOf(input.cosPhi, input.tanPhi).typed;
     rows_.push_back(std::move(input));
     stored_.push_back(stored);
 }
