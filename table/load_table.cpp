@@ -143,7 +143,7 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     const bool cosPhiTyped = input.typed == PowerFactor::CosPhi;
     std::string cosPhiFault;
     if (cosPhiTyped) {
-        DerivedTanPhi derived = input.cosPhi.empty() ? DerivedTanPhi{} : TanPhiFromCosPhi(input.cosPhi, "cosφ");
+        DerivedTanPhi derived = input.cosPhi.empty() ? DerivedTanPhi{} : TanPhiFromCosPhi(input.cosPhi);
         input.tanPhi = std::move(derived.text);
         cosPhiFault = std::move(derived.fault);
     } else {

@@ -6,11 +6,7 @@
 
 namespace tarquel {
 
-double TanPhiOf(double cosPhi) {
-    const double square = cosPhi * cosPhi;
-    const double sine = std::sqrt(1 - square);
-    return sine / cosPhi;
-}
+namespace {
 
 double CosPhiOf(double tanPhi) {
     const double square = tanPhi * tanPhi;
@@ -18,18 +14,25 @@ double CosPhiOf(double tanPhi) {
     return 1 / secant;
 }
 
-DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi, std::string_view symbol) {
-    const std::string name(symbol);
+}  // namespace
+
+double TanPhiOf(double cosPhi) {
+    const double square = cosPhi * cosPhi;
+    const double sine = std::sqrt(1 - square);
+    return sine / cosPhi;
+}
+
+DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi) {
     const ParsedNumber parsed = ParseNumber(cosPhi);
     if (parsed.status == ParseStatus::NotANumber) {
-        return {"", name + " 不是有效的数字。\n请输入 0 到 1 之间的数，例如 0.8 或 0.92。"};
+        return {"", "cosφ 不是有效的数字。\n请输入 0 到 1 之间的数，例如 0.8 或 0.92。"};
     }
     if (parsed.status == ParseStatus::OutOfRange || !(parsed.value > 0 && parsed.value <= 1)) {
-        return {"", name + " 必须大于 0 且不大于 1。"};
+        return {"", "cosφ 必须大于 0 且不大于 1。"};
     }
     // Only a cosφ too small for its square to register makes Tanφ overflow.
     const double tanPhi = TanPhiOf(parsed.value);
-    if (!std::isfinite(tanPhi)) return {"", name + " 太小，超出了可以计算的范围。"};
+    if (!std::isfinite(tanPhi)) return {"", "cosφ 太小，超出了可以计算的范围。"};
     return {FormatNumber(tanPhi).str(), ""};
 }
 
@@ -43,7 +46,7 @@ TypedPowerFactor TypedOf(std::string_view cosPhi, std::string_view tanPhi) {
     if (tanPhi.empty()) return {cosPhi.empty() ? PowerFactor::TanPhi : PowerFactor::CosPhi, false};
     if (cosPhi.empty()) return {PowerFactor::TanPhi, false};
     if (CosPhiFromTanPhi(tanPhi) == cosPhi) return {PowerFactor::TanPhi, false};
-    if (TanPhiFromCosPhi(cosPhi, "cosφ").text == tanPhi) return {PowerFactor::CosPhi, false};
+    if (TanPhiFromCosPhi(cosPhi).text == tanPhi) return {PowerFactor::CosPhi, false};
     return {PowerFactor::TanPhi, true};
 }
 

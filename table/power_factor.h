@@ -16,16 +16,14 @@ struct DerivedTanPhi {
 
 // Tanφ = √(1 − cos²φ) ÷ cosφ, for a cosφ in (0, 1]:
 //   "0.9" -> "0.484322104837853", "1" -> "0", "0" -> a fault, "abc" -> a fault.
-// `symbol` names the cosφ in the reasons ("cosφ", "目标功率因数 cosφ₂").
-DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi, std::string_view symbol);
+DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi);
 
 // cosφ = 1 ÷ √(1 + Tan²φ): "0.75" -> "0.8"; "" for a text that is no number
 // (the calculation reports it, in its turn).
 std::string CosPhiFromTanPhi(std::string_view tanPhi);
 
-// The same formulas on values, each operation rounded to double.
+// Tanφ of a cosφ value, each operation rounded to double: also the totals' tanφ₂.
 double TanPhiOf(double cosPhi);
-double CosPhiOf(double tanPhi);
 
 // Which of a cosφ and a Tanφ given together (pasted, or read from a file
 // without its mark) was typed. Tanφ, what the calculation reads, unless the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "number_text.h"
+#include "power_factor.h"
 
 namespace tarquel {
 
@@ -192,9 +193,7 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
     }, sheet[T::Q], sheet[T::P]));
     sheet.Write(T::TanPhi2, Compute([](double cosPhi) {
         if (!(cosPhi > 0 && cosPhi <= 1)) return Quantity::Fault("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。");
-        const double square = cosPhi * cosPhi;
-        const double sine = std::sqrt(1 - square);
-        return Quantity(sine / cosPhi);
+        return Quantity(TanPhiOf(cosPhi));
     }, sheet.Read(Parameter::TargetCosPhi)));
     sheet.Write(T::Qc, Compute([](double p, double tanPhi1, double tanPhi2) {
         const double excess = tanPhi1 - tanPhi2;
