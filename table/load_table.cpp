@@ -230,14 +230,7 @@ bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
     return Record(std::move(edit));
 }
 
-bool LoadTable::InsertBlankRow(std::size_t at) {
-    if (at > rows_.size()) return false;
-    GroupInput blank;
-    blank.un = at == 0 ? kFirstUn : rows_[at - 1]->input.un;
-    Edit edit;
-    edit.splices.push_back({at, {}, {Compute(std::move(blank))}});
-    return Record(std::move(edit));
-}
+bool LoadTable::InsertBlankRow(std::size_t at) { return InsertRows(at, std::vector<GroupInput>(1)); }
 
 bool LoadTable::AppendRow(GroupInput input) {
     std::vector<GroupInput> rows;
