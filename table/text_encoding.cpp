@@ -163,17 +163,6 @@ std::string Counted(std::size_t n) { return FormatNumber(static_cast<double>(n))
 
 }  // namespace
 
-std::string_view Name(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Utf8WithMark: return "UTF-8";
-        case TextEncoding::Utf8: return "UTF-8（无 BOM）";
-        case TextEncoding::Ansi936: return "GBK（代码页 936）";
-        case TextEncoding::Utf16LE: return "UTF-16 LE";
-        case TextEncoding::Utf16BE: return "UTF-16 BE";
-    }
-    return "";
-}
-
 std::string Message(const ReadError& error) {
     return "第 " + Counted(error.line) + " 行第 " + Counted(error.column) + " 列：" + error.reason;
 }

@@ -31,10 +31,6 @@ enum class TextEncoding {
     Utf16BE,
 };
 
-// How a notice or a dialog names the encoding: "UTF-8", "UTF-8（无 BOM）",
-// "GBK（代码页 936）", "UTF-16 LE", "UTF-16 BE".
-std::string_view Name(TextEncoding encoding);
-
 // Bytes in code page 936 to UTF-8; nothing when they are not valid there.
 // An empty function stands for "no such decoder": only UTF-8 and UTF-16 are read.
 using AnsiDecoder = std::function<std::optional<std::string>(std::string_view bytes)>;
