@@ -311,19 +311,12 @@ PastedRows ParsePastedRows(std::string_view text) {
         GroupInput input;
         for (std::size_t i = 0; i < record->size(); ++i) {
             const std::string_view field = (*record)[i];
-            switch (i < columns.size() ? columns[i].value_or(Column::Number) : Column::Number) {
-                case Column::Group: input.group = field; break;
-                case Column::Ps: input.ps = field; break;
-                case Column::Kx: input.kx = field; break;
-                case Column::CosPhi: input.cosPhi = field; break;
-                case Column::TanPhi: input.tanPhi = field; break;
-                case Column::Un: input.un = field; break;
-                default:
-                    if (!pasted.header && !field.empty()) {
-                        if (i >= reported.size()) reported.resize(i + 1);
-                        reported[i] = true;
-                    }
-                    break;
+            const Column column = i < columns.size() ? columns[i].value_or(Column::Number) : Column::Number;
+            if (std::string* inputText = input.TextOf(column)) {
+                *inputText = field;
+            } else if (!pasted.header && !field.empty()) {
+                if (i >= reported.size()) reported.resize(i + 1);
+                reported[i] = true;
             }
         }
         const TypedPowerFactor typed = TypedOf(input.cosPhi, input.tanPhi);
