@@ -12,6 +12,7 @@
 #include "load_table.h"
 #include "number_text.h"
 #include "power_factor.h"
+#include "wording.h"
 
 namespace tarquel {
 
@@ -195,10 +196,6 @@ bool IsTotalsLabel(std::string_view text) {
     return false;
 }
 
-std::string ColumnPlace(std::size_t index) {
-    return "第 " + FormatNumber(static_cast<double>(index + 1)).str() + " 列";
-}
-
 // A number in ASCII, as a spreadsheet reads it: full-width digits, points,
 // signs and exponent letters mapped, blanks dropped; the value stays.
 std::string AsciiNumeral(std::string_view text) {
@@ -344,7 +341,7 @@ std::string CopyTable(const LoadTable& table) {
     out += "\r\n";
     for (const Parameter parameter : kAllParameters) AppendLine(out, Label(parameter), table.ParameterText(parameter));
     for (const Total total : kAllTotals) AppendLine(out, Label(total), table.Value(total).text);
-    AppendLine(out, kLeftOutLabel, FormatNumber(static_cast<double>(table.LeftOutCount())));
+    AppendLine(out, kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "number_text.h"
 #include "power_factor.h"
+#include "wording.h"
 
 namespace tarquel {
 
@@ -18,8 +19,6 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr std::array<Column, 4> kResultColumns = {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
-
-std::string Counted(std::size_t n) { return FormatNumber(static_cast<double>(n)).str(); }
 
 // ---------------------------------------------------------------------------
 // Fields
@@ -476,7 +475,7 @@ void Reader::ReadRow(const Record& record) {
             if (result != kResultColumns.end()) stored.results[static_cast<std::size_t>(result - kResultColumns.begin())] = text;
         } else if (!text.empty() && (i >= untitled_.size() || untitled_[i])) {
             if (i >= untitled_.size()) untitled_.resize(i + 1, true);
-            ignored_.push_back("第 " + Counted(i + 1) + " 列");
+            ignored_.push_back(ColumnPlace(i));
             untitled_[i] = false;  // named once
         }
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "number_text.h"
+#include "wording.h"
 
 namespace tarquel {
 
@@ -158,8 +158,6 @@ ReadError Ansi936Error(std::string_view bytes, const AnsiDecoder& ansi) {
     error.column = 1;
     return error;
 }
-
-std::string Counted(std::size_t n) { return FormatNumber(static_cast<double>(n)).str(); }
 
 }  // namespace
 
