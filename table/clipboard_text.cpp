@@ -97,24 +97,6 @@ bool IsEmpty(const Record& record) {
     return std::all_of(record.begin(), record.end(), [](std::string_view field) { return field.empty(); });
 }
 
-using Substitutions = std::span<const std::pair<std::string_view, std::string_view>>;
-
-// The text with every occurrence of a listed form replaced, scanning from the left.
-std::string Substituted(std::string_view text, Substitutions substitutions) {
-    std::string result;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto match = std::find_if(substitutions.begin(), substitutions.end(),
-                                        [&](const auto& s) { return text.substr(at).starts_with(s.first); });
-        if (match == substitutions.end()) {
-            result += text[at++];
-        } else {
-            result += match->second;
-            at += match->first.size();
-        }
-    }
-    return result;
-}
-
 // The heading as the lookup table spells it: no blanks, no unit in brackets
 // or after a slash, ASCII in lower case, every form of phi as φ.
 std::string Normalised(std::string_view title) {

@@ -173,17 +173,10 @@ std::variant<Records, ReadError> SplitRecords(std::string_view text, char delimi
 std::string Normalised(std::string_view title) {
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
         {" ", ""}, {"\t", ""}, {"\u3000", ""}, {"\u00A0", ""}, {"\uFF08", "("}, {"\uFF09", ")"}};
-    std::string result;
-    for (std::size_t at = 0; at < title.size();) {
-        const auto form = std::find_if(std::begin(kForms), std::end(kForms),
-                                       [&](const auto& f) { return title.substr(at).starts_with(f.first); });
-        if (form != std::end(kForms)) {
-            result += form->second;
-            at += form->first.size();
-            continue;
-        }
-        const char c = title[at++];
-        result += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    // No form stands for a capital letter, so lowering case afterwards lowers only the title's own.
+    std::string result = Substituted(title, kForms);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return result;
 }

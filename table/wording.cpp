@@ -1,5 +1,7 @@
 #include "wording.h"
 
+#include <algorithm>
+
 #include "number_text.h"
 
 namespace tarquel {
@@ -7,5 +9,20 @@ namespace tarquel {
 std::string Counted(std::size_t n) { return FormatNumber(static_cast<double>(n)).str(); }
 
 std::string ColumnPlace(std::size_t index) { return "第 " + Counted(index + 1) + " 列"; }
+
+std::string Substituted(std::string_view text, Substitutions substitutions) {
+    std::string result;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto match = std::find_if(substitutions.begin(), substitutions.end(),
+                                        [&](const auto& s) { return text.substr(at).starts_with(s.first); });
+        if (match == substitutions.end()) {
+            result += text[at++];
+        } else {
+            result += match->second;
+            at += match->first.size();
+        }
+    }
+    return result;
+}
 
 }  // namespace tarquel

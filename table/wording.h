@@ -1,10 +1,14 @@
-// Pieces of the Chinese sentences the clipboard text, the table file and its
-// decoding put together, written one way in all of them. For the sources in
-// table/ only: nothing the window needs.
+// Text work that the clipboard text, the table file and its decoding share,
+// so that each piece is done one way: the numbers in their Chinese sentences,
+// and the forms of a text read in. For the sources in table/ only: nothing
+// the window needs.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace tarquel {
 
@@ -13,5 +17,12 @@ std::string Counted(std::size_t n);
 
 // "第 7 列": a field by its place in a line, for the field at 0-based `index`.
 std::string ColumnPlace(std::size_t index);
+
+// Forms of a text and what each stands for: {"\uFF08", "("}, {" ", ""}.
+using Substitutions = std::span<const std::pair<std::string_view, std::string_view>>;
+
+// The text with every occurrence of a listed form replaced, scanning from the
+// left; where two forms start at one place, the first listed wins.
+std::string Substituted(std::string_view text, Substitutions substitutions);
 
 }  // namespace tarquel
