@@ -76,6 +76,11 @@ Quantity Current(double s, double un) {
     return ratio * 1000;
 }
 
+// a ÷ b as a formula for Compute, with the reason to give when b is 0.
+auto Quotient(std::string_view whenZero) {
+    return [whenZero](double a, double b) { return b == 0 ? Quantity::Fault(std::string(whenZero)) : Quantity(a / b); };
+}
+
 Quantity Root(double a, double b) {
     const double a2 = a * a;
     const double b2 = b * b;
@@ -183,14 +188,10 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
     sheet.Write(T::S, Compute(Root, sheet[T::P], sheet[T::Q]));
     const Quantity busVoltage = sheet.Read(Parameter::BusVoltage);
     sheet.Write(T::I, Compute(Current, sheet[T::S], busVoltage));
-    sheet.Write(T::CosPhi, Compute([](double p, double s) {
-        return s == 0 ? Quantity::Fault("S 为 0，无法计算 cosφ。") : Quantity(p / s);
-    }, sheet[T::P], sheet[T::S]));
+    sheet.Write(T::CosPhi, Compute(Quotient("S 为 0，无法计算 cosφ。"), sheet[T::P], sheet[T::S]));
 
     // Compensation to the target power factor.
-    sheet.Write(T::TanPhi1, Compute([](double q, double p) {
-        return p == 0 ? Quantity::Fault("P 为 0，无法计算 tanφ₁ 和补偿容量。") : Quantity(q / p);
-    }, sheet[T::Q], sheet[T::P]));
+    sheet.Write(T::TanPhi1, Compute(Quotient("P 为 0，无法计算 tanφ₁ 和补偿容量。"), sheet[T::Q], sheet[T::P]));
     sheet.Write(T::TanPhi2, Compute([](double cosPhi) {
         if (!(cosPhi > 0 && cosPhi <= 1)) return Quantity::Fault("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。");
         return Quantity(TanPhiOf(cosPhi));
@@ -202,23 +203,18 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
     sheet.Write(T::QAfter, Compute([](double q, double qc) -> Quantity { return q - qc; }, sheet[T::Q], sheet[T::Qc]));
     sheet.Write(T::SAfter, Compute(Root, sheet[T::P], sheet[T::QAfter]));
     sheet.Write(T::IAfter, Compute(Current, sheet[T::SAfter], busVoltage));
-    sheet.Write(T::CosPhiAfter, Compute([](double p, double s) {
-        return s == 0 ? Quantity::Fault("S′ 为 0，无法计算 cosφ′。") : Quantity(p / s);
-    }, sheet[T::P], sheet[T::SAfter]));
+    sheet.Write(T::CosPhiAfter, Compute(Quotient("S′ 为 0，无法计算 cosφ′。"), sheet[T::P], sheet[T::SAfter]));
 
     // The transformer for S′.
     Quantity limit = sheet.Read(Parameter::LoadRateLimit);
     if (limit.ok() && !(limit.value > 0)) limit = Quantity::Fault("变压器负荷率上限必须大于 0。");
     const Quantity& sAfter = sheet[T::SAfter];
-    if (!sAfter.ok() || !limit.ok()) {
-        const std::string reason = sAfter.ok() ? limit.fault : sAfter.fault;
-        sheet.WriteFault(T::Transformer, reason);
-        sheet.WriteFault(T::LoadRate, reason);
-        return std::move(sheet).values();
-    }
-    const std::optional<TransformerChoice> choice = ChooseTransformer(sAfter.value, limit.value);
+    const std::optional<TransformerChoice> choice =
+        sAfter.ok() && limit.ok() ? ChooseTransformer(sAfter.value, limit.value) : std::nullopt;
     if (!choice) {
-        const std::string reason = "所需变压器台数超出了可以表示的范围：请检查负荷和变压器负荷率上限。";
+        const std::string reason = !sAfter.ok() ? sAfter.fault
+                                   : !limit.ok() ? limit.fault
+                                                 : "所需变压器台数超出了可以表示的范围：请检查负荷和变压器负荷率上限。";
         sheet.WriteFault(T::Transformer, reason);
         sheet.WriteFault(T::LoadRate, reason);
         return std::move(sheet).values();
