@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include "dpi.h"
 #include "text.h"
 #include "tooltip.h"
 
@@ -45,7 +46,8 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
         column.fmt = columns_[i].numeric && i > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;  // the first column is always left
         column.cx = columns_[i].width;
-        column.pszText = const_cast<wchar_t*>(columns_[i].title);
+        std::wstring title = source_.ColumnTitle(static_cast<int>(i));
+        column.pszText = title.data();
         column.iSubItem = static_cast<int>(i);
         ListView_InsertColumn(list_, static_cast<int>(i), &column);
     }
@@ -69,7 +71,7 @@ void CellGrid::SetFont(HFONT font, UINT dpi) {
     if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (editor_) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        ListView_SetColumnWidth(list_, static_cast<int>(i), MulDiv(columns_[i].width, static_cast<int>(dpi), 96));
+        ListView_SetColumnWidth(list_, static_cast<int>(i), Scaled(columns_[i].width, dpi));
     }
 }
 
@@ -77,7 +79,6 @@ void CellGrid::Refresh() {
     ListView_SetItemCountEx(list_, static_cast<int>(ItemCount()), LVSICF_NOSCROLL);
     if (CurrentRow() >= ItemCount()) SetCurrent(ItemCount() - 1, column_);
     InvalidateRect(list_, nullptr, FALSE);
-    source_.CurrentCellChanged();
 }
 
 std::size_t CellGrid::CurrentRow() const {
@@ -289,11 +290,10 @@ LRESULT CellGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
             const auto row = DrawnRow(draw.nmcd);
             if (row == CurrentRow()) {
                 RECT cell = CellRect(row, column_);
-                const int thickness = std::max(1, MulDiv(2, static_cast<int>(dpi_), 96));
-                const UniqueBrush frame(CreateSolidBrush(GetSysColor(GetFocus() == list_ ? COLOR_HIGHLIGHT
-                                                                                         : COLOR_BTNSHADOW)));
+                const int thickness = std::max(1, Scaled(2, dpi_));
+                const HBRUSH frame = GetSysColorBrush(GetFocus() == list_ ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW);
                 for (int i = 0; i < thickness; ++i) {
-                    FrameRect(draw.nmcd.hdc, &cell, frame.get());
+                    FrameRect(draw.nmcd.hdc, &cell, frame);
                     InflateRect(&cell, -1, -1);
                 }
             }
@@ -325,7 +325,7 @@ void CellGrid::TrackTooltip(POINT client) {
             SIZE size{};
             GetTextExtentPoint32W(dc.get(), full.c_str(), static_cast<int>(full.size()), &size);
             const RECT cell = CellRect(row, hit.iSubItem);
-            cut = size.cx > cell.right - cell.left - MulDiv(12, static_cast<int>(dpi_), 96);
+            cut = size.cx > cell.right - cell.left - Scaled(12, dpi_);
         }
         if (cut) tipText_ = full;
     }

@@ -27,6 +27,7 @@ class GridSource {
 public:
     virtual ~GridSource() = default;
     virtual std::size_t RowCount() const = 0;
+    virtual std::wstring ColumnTitle(int column) const = 0;
     virtual std::wstring DisplayText(std::size_t row, int column) const = 0;  // as shown, perhaps rounded
     virtual std::wstring FullText(std::size_t row, int column) const = 0;     // in the tooltip and the edit box
     virtual bool Editable(int column) const = 0;
@@ -36,7 +37,6 @@ public:
 };
 
 struct GridColumn {
-    const wchar_t* title;
     int width;  // at 96 DPI
     bool numeric;  // right-aligned
 };
@@ -109,8 +109,8 @@ private:
     std::size_t notedRow_ = 0;  // the focused row the source was last told of
     std::size_t editRow_ = 0;
     int editColumn_ = 0;
-    bool ending_ = false;
-    bool selecting_ = false;  // selecting rows by code: their notifications say nothing new  // the edit box is going away: its focus loss commits nothing more
+    bool ending_ = false;     // the edit box is going away: its focus loss commits nothing more
+    bool selecting_ = false;  // selecting rows by code: their notifications say nothing new
     std::size_t tipRow_ = static_cast<std::size_t>(-1);
     int tipColumn_ = -1;
     std::wstring tipText_;

@@ -87,7 +87,7 @@ std::wstring AsSpreadsheetRows(const std::array<std::wstring, kFieldCount>& text
     rows += L"\r\n";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i) rows += L'\t';
-        for (const wchar_t c : texts[i]) rows += (c == L'\t' || c == L'\r' || c == L'\n') ? L' ' : c;
+        rows += OneLine(texts[i]);
     }
     rows += L"\r\n";
     return rows;

@@ -26,6 +26,9 @@ int SystemMetricFor(int index, UINT dpi);
 // The outer size of a window whose client area is `client`, at the given DPI.
 SIZE WindowSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 
+// A length given in pixels at 96 DPI, at the given DPI.
+inline int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kReferenceDpi); }
+
 inline int TwipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
 
 }  // namespace tarquel

@@ -68,8 +68,8 @@ bool CaptionsFit(HDC dc, HFONT font, UINT dpi) {
 // caption fits its fixed rectangle.
 UniqueFont CaptionFont(HWND window, UINT dpi) {
     LOGFONTW font = MessageFontFor(dpi);
-    if (font.lfHeight == 0) font.lfHeight = -MulDiv(12, static_cast<int>(dpi), kReferenceDpi);
-    const int smallest = MulDiv(8, static_cast<int>(dpi), kReferenceDpi);
+    if (font.lfHeight == 0) font.lfHeight = -Scaled(12, dpi);
+    const int smallest = Scaled(8, dpi);
     const WindowDC dc(window);
     for (;;) {
         UniqueFont candidate(CreateFontIndirectW(&font));
@@ -317,7 +317,9 @@ LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
     }
     AppendMenuW(menu.get(), MF_STRING | (anyResult ? 0 : MF_GRAYED), kCopyAll, L"复制全部");
     AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu.get(), MF_STRING | (calculatedAll_ ? 0 : MF_GRAYED), kAddToTable, L"加入负荷计算表(&A)");
+    // Ijs is written last, and emptied by any fault: it shows only after a whole calculation.
+    const bool calculatedAll = !texts[static_cast<std::size_t>(Field::Ijs)].empty();
+    AppendMenuW(menu.get(), MF_STRING | (calculatedAll ? 0 : MF_GRAYED), kAddToTable, L"加入负荷计算表(&A)");
     const UINT command = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                           screen.x, screen.y, 0, window_, nullptr));
     if (command == kCopyOne && result) {
@@ -457,7 +459,6 @@ void Form1::Calculate() {
             return;
         }
         calculated_ = inputs;
-        calculatedAll_ = true;
         ResultsChanged();
     } catch (const CalculationError& error) {
         // The failing step's result and every later one are emptied, so that no
@@ -468,7 +469,6 @@ void Form1::Calculate() {
             if (clearing) sheet.Write(result, "");
         }
         calculated_ = inputs;
-        calculatedAll_ = false;
         ResultsChanged();
         MessageBoxW(window_, ToUtf16(DescribeError(error)).c_str(), kAppTitle, MB_OK | MB_ICONERROR);
         FocusBox(Box(InputsBehind(error).front()));

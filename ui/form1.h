@@ -75,7 +75,6 @@ private:
     // The four inputs (Kx, Ps, Un, Tanφ) as the calculation that wrote the results read them.
     using Inputs = std::array<std::string, 4>;
     Inputs calculated_;
-    bool calculatedAll_ = false;  // the last calculation wrote all four results
     TableWindow table_;  // the building's load table, opened from here
     UniqueFont font_;
     UniqueIcon bigIcon_, smallIcon_;  // the application icon at this DPI's sizes

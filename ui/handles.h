@@ -34,12 +34,10 @@ private:
 };
 
 inline void ReleaseGdiFont(HFONT font) { DeleteObject(font); }
-inline void ReleaseBrush(HBRUSH brush) { DeleteObject(brush); }
 inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
 inline void ReleaseMenu(HMENU menu) { DestroyMenu(menu); }
 
 using UniqueFont = UniqueHandle<HFONT, ReleaseGdiFont>;
-using UniqueBrush = UniqueHandle<HBRUSH, ReleaseBrush>;
 using UniqueIcon = UniqueHandle<HICON, ReleaseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, ReleaseMenu>;
 

@@ -27,11 +27,10 @@ constexpr const wchar_t* kClassName = L"TarquelLoadTable";
 constexpr const wchar_t* kTitle = L"负荷计算表";
 constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
 
-// The grid's columns, in the order of Column; widths at 96 DPI.
+// The grid's columns, in the order of Column (their titles are the table's): widths at 96 DPI.
 constexpr GridColumn kColumns[] = {
-    {L"序号", 44, true},      {L"用电设备组", 150, false}, {L"Ps (kW)", 80, true},  {L"Kx", 60, true},
-    {L"cosφ", 70, true},      {L"Tanφ", 70, true},        {L"Un (V)", 60, true},   {L"Pjs (kW)", 86, true},
-    {L"Qjs (kvar)", 86, true}, {L"Sjs (kVA)", 86, true},   {L"Ijs (A)", 86, true},
+    {44, true}, {150, false}, {80, true}, {60, true}, {70, true}, {70, true},
+    {60, true}, {86, true},   {86, true}, {86, true}, {86, true},
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
@@ -120,11 +119,6 @@ UniqueMenu BuildMenu() {
     return bar;
 }
 
-std::wstring OneLine(std::wstring text) {
-    for (wchar_t& c : text) if (c == L'\n' || c == L'\r' || c == L'\t') c = L' ';
-    return text;
-}
-
 Column ColumnAt(int index) { return kAllColumns[static_cast<std::size_t>(index)]; }
 
 
@@ -171,15 +165,15 @@ bool TableWindow::Create(HWND beside) {
     GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT work = monitor.rcWork;
     const UINT dpi = DpiOf(beside);
-    const int width = std::min<int>(MulDiv(1060, static_cast<int>(dpi), 96), work.right - work.left);
-    const int height = std::min<int>(MulDiv(680, static_cast<int>(dpi), 96), work.bottom - work.top);
-    menu_ = BuildMenu();
+    const int width = std::min<int>(Scaled(1060, dpi), work.right - work.left);
+    const int height = std::min<int>(Scaled(680, dpi), work.bottom - work.top);
+    UniqueMenu menu = BuildMenu();
     if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                          work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
-                         width, height, nullptr, menu_.get(), instance_, this)) {
+                         width, height, nullptr, menu.get(), instance_, this)) {
         return false;
     }
-    static_cast<void>(menu_.release());  // the window destroys its menu
+    static_cast<void>(menu.release());  // the window destroys its menu
     return true;
 }
 
@@ -206,14 +200,14 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETMINMAXINFO: {
             // Small enough for any screen, large enough to keep a few rows and the totals in view.
             auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-            limits.ptMinTrackSize = {MulDiv(480, static_cast<int>(dpi_), 96), MulDiv(360, static_cast<int>(dpi_), 96)};
+            limits.ptMinTrackSize = {Scaled(480, dpi_), Scaled(360, dpi_)};
             return 0;
         }
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
             return 0;
         case WM_CLOSE:
-            OnClose();
+            Close();
             return 0;
         case WM_DROPFILES:
             OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
@@ -260,6 +254,7 @@ void TableWindow::SetFonts() {
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     }
     grid_->SetFont(font.get(), dpi_);
+    totals_->SetFont(font.get(), dpi_);
     font_ = std::move(font);  // the old font goes only once no control uses it
     OnSize();
 }
@@ -272,17 +267,16 @@ void TableWindow::OnSize() {
     GetClientRect(window_, &client);
     GetWindowRect(status_, &status);
     const int statusHeight = status.bottom - status.top;
-    const int margin = MulDiv(6, static_cast<int>(dpi_), 96);
-    const int captionHeight = MulDiv(20, static_cast<int>(dpi_), 96);
+    const int margin = Scaled(6, dpi_);
+    const int captionHeight = Scaled(20, dpi_);
     // Status bar parts: the current cell (most of the width), then the rows left out.
-    const int parts[] = {std::max<int>(client.right - MulDiv(220, static_cast<int>(dpi_), 96), 1), -1};
+    const int parts[] = {std::max<int>(client.right - Scaled(220, dpi_), 1), -1};
     SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 
     const int bottom = client.bottom - statusHeight;
-    RECT totalsArea{client.left + margin, 0, client.right - margin, 0};
-    const int totalsHeight = totals_->LayOut(totalsArea, font_.get(), dpi_);  // first to learn its height
-    totalsArea.top = bottom - totalsHeight;
-    totals_->LayOut(totalsArea, font_.get(), dpi_);
+    const RECT totalsArea{client.left + margin, bottom - totals_->Height(client.right - 2 * margin),
+                          client.right - margin, bottom};
+    totals_->LayOut(totalsArea);
     MoveWindow(totalsCaption_, margin, totalsArea.top - captionHeight, client.right - 2 * margin, captionHeight, TRUE);
     MoveWindow(rowsCaption_, margin, margin, client.right - 2 * margin, captionHeight, TRUE);
     const int gridTop = margin + captionHeight;
@@ -305,11 +299,9 @@ void TableWindow::OnActivate(UINT state, bool minimised) {
         const HWND focus = GetFocus();
         if (focus && IsChild(window_, focus)) lastFocus_ = focus;
     } else if (!minimised && grid_) {
-        SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(window_, lastFocus_) ? lastFocus_ : grid_->window());
+        SetFocus(lastFocus_ && IsChild(window_, lastFocus_) ? lastFocus_ : grid_->window());
     }
 }
-
-void TableWindow::OnClose() { Close(); }
 
 bool TableWindow::Close() {
     if (!window_) return true;
@@ -322,9 +314,8 @@ bool TableWindow::Close() {
 // Before unsaved changes would be lost: 是 saves (and a failed or cancelled save
 // keeps them), 否 lets them go, 取消 keeps everything as it is.
 bool TableWindow::AskToSave() {
-    CommitPending();
     if (!table_.Modified()) return true;
-    const std::wstring question = L"是否保存对 " + (path_.empty() ? std::wstring(L"未命名") : FileNameOf(path_)) + L" 的修改?";
+    const std::wstring question = L"是否保存对 " + DocumentName() + L" 的修改?";
     switch (MessageBoxW(window_, question.c_str(), kAppTitle, MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDYES: return Save(path_.empty());
         case IDNO: return true;
@@ -341,7 +332,6 @@ void TableWindow::NewTable() {
 
 // The table in a file: where it was last saved, or where the user chooses.
 bool TableWindow::Save(bool choosePath) {
-    CommitPending();
     std::wstring path = path_;
     if (choosePath) {
         const auto chosen = ChooseFileToSave(window_, path_.empty() ? std::wstring(L"负荷计算表.csv") : FileNameOf(path_));
@@ -357,11 +347,6 @@ bool TableWindow::Save(bool choosePath) {
     UpdateTitle();
     Notify(L"已保存到 " + path_);
     return true;
-}
-
-void TableWindow::ChooseAndOpen() {
-    CommitPending();
-    if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path, window_);
 }
 
 // The file is read first: one that cannot be read is reported and changes
@@ -411,18 +396,19 @@ void TableWindow::ShowFileError(const std::wstring& path, const std::wstring& wh
     MessageBoxW(window_, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
 }
 
+std::wstring TableWindow::DocumentName() const { return path_.empty() ? std::wstring(L"未命名") : FileNameOf(path_); }
+
 // "*一号楼.csv - 负荷计算表": the file's name, and a star while there are unsaved changes.
 void TableWindow::UpdateTitle() {
     if (!window_) return;
-    const std::wstring title = std::wstring(table_.Modified() ? L"*" : L"") +
-                               (path_.empty() ? std::wstring(L"未命名") : FileNameOf(path_)) + L" - " + kTitle;
+    const std::wstring title = std::wstring(table_.Modified() ? L"*" : L"") + DocumentName() + L" - " + kTitle;
     if (WindowText(window_) != title) SetWindowTextW(window_, title.c_str());
 }
 
 void TableWindow::OnCommand(UINT id, UINT code, HWND control) {
     if (control) {
         // A parameter takes effect when its box is left (or Enter is pressed in it).
-        if (code == EN_KILLFOCUS && totals_ && totals_->ParameterOf(control)) CommitParameter(control);
+        if (code == EN_KILLFOCUS) CommitParameter(control);
         return;
     }
     Run(id);
@@ -493,7 +479,7 @@ void TableWindow::Run(UINT command) {
             if (AskToSave()) NewTable();
             break;
         case kOpen:
-            ChooseAndOpen();
+            if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path, window_);
             break;
         case kSave:
         case kSaveAs:
@@ -511,13 +497,13 @@ void TableWindow::Run(UINT command) {
 // Whatever is being typed, in a cell or a parameter, is kept before any command.
 void TableWindow::CommitPending() {
     if (grid_) grid_->CommitEdit();
-    const HWND focus = GetFocus();
-    if (totals_ && totals_->ParameterOf(focus)) CommitParameter(focus);
+    CommitParameter(GetFocus());
 }
 
+// Sets the parameter whose box this is (nothing for any other window).
 void TableWindow::CommitParameter(HWND box) {
-    const auto parameter = totals_->ParameterOf(box);
-    if (parameter && table_.SetParameter(*parameter, ToUtf8(totals_->TextOf(*parameter)))) Changed();
+    const auto parameter = totals_ ? totals_->ParameterOf(box) : std::nullopt;
+    if (parameter && table_.SetParameter(*parameter, ToUtf8(WindowText(box)))) Changed();
 }
 
 // Rows copied from a spreadsheet go in before the current row (at the end from
@@ -571,6 +557,7 @@ void TableWindow::Changed() {
     grid_->Refresh();
     totals_->Show(table_, decimals_);
     UpdateTitle();
+    notice_.clear();
     ShowStatus();
 }
 
@@ -609,13 +596,12 @@ void TableWindow::ShowStatus() {
         } else if (const auto& problem = table_.Problem(row)) {
             text = L"第 " + std::to_wstring(row + 1) + L" 行未计入合计：" + OneLine(ToUtf16(problem->reason));
         } else {
-            text = L"第 " + std::to_wstring(row + 1) + L" 行 " + kColumns[column].title + L"：" +
+            text = L"第 " + std::to_wstring(row + 1) + L" 行 " + ColumnTitle(column) + L"：" +
                    OneLine(FullText(row, column));
         }
     }
     SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    const std::wstring leftOut =
-        table_.LeftOutCount() ? std::to_wstring(table_.LeftOutCount()) + L" 行有误，未计入合计" : L"";
+    const std::wstring leftOut = LeftOutNote(table_.LeftOutCount());
     SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(leftOut.c_str()));
 }
 
@@ -636,14 +622,15 @@ LRESULT TableWindow::OnCtlColorStatic(HDC dc, HWND control) {
 
 void TableWindow::OnInitMenuPopup(HMENU menu) {
     auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-    const bool rowsSelected = grid_ && grid_->SelectedRows().count > 0;
+    const RowSpan selected = grid_ ? grid_->SelectedRows() : RowSpan{};
+    const bool rowsSelected = selected.count > 0;
     enable(kUndo, table_.CanUndo());
     enable(kRedo, table_.CanRedo());
     enable(kCopyRows, rowsSelected);
     enable(kDuplicateRows, rowsSelected);
     enable(kDeleteRows, rowsSelected);
-    enable(kMoveUp, rowsSelected && grid_->SelectedRows().first > 0);
-    enable(kMoveDown, rowsSelected && grid_->SelectedRows().first + grid_->SelectedRows().count < table_.RowCount());
+    enable(kMoveUp, rowsSelected && selected.first > 0);
+    enable(kMoveDown, rowsSelected && selected.first + selected.count < table_.RowCount());
     const UINT checked = kDecimalsFirst + (decimals_ < 0 ? kWhole : static_cast<UINT>(decimals_));
     CheckMenuRadioItem(menu, kDecimalsFirst, kDecimalsFirst + kWhole, checked, MF_BYCOMMAND);
 }
@@ -688,6 +675,8 @@ bool TableWindow::PreTranslate(MSG& message) {
 }
 
 // --- The cells, as the grid shows them.
+
+std::wstring TableWindow::ColumnTitle(int column) const { return ToUtf16(Title(ColumnAt(column))); }
 
 std::wstring TableWindow::FullText(std::size_t row, int column) const {
     if (row >= table_.RowCount()) return {};

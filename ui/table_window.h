@@ -54,14 +54,13 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
     void OnInitMenuPopup(HMENU menu);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void OnClose();
     void OnActivate(UINT state, bool minimised);
 
     void Run(UINT command);
     bool AskToSave();
     bool Save(bool choosePath);
     void NewTable();
-    void ChooseAndOpen();
+    std::wstring DocumentName() const;  // the file's name, or 未命名
     void UpdateTitle();
     void ShowFileError(const std::wstring& path, const std::wstring& what, const std::wstring& reason);
     void CommitPending();
@@ -76,6 +75,7 @@ private:
 
     // GridSource: the table's cells as the grid shows them.
     std::size_t RowCount() const override { return table_.RowCount(); }
+    std::wstring ColumnTitle(int column) const override;
     std::wstring DisplayText(std::size_t row, int column) const override;
     std::wstring FullText(std::size_t row, int column) const override;
     bool Editable(int column) const override;
@@ -90,7 +90,6 @@ private:
     HWND lastFocus_ = nullptr;  // where the keys went when the window was last left
     UINT dpi_ = 96;
     UniqueFont font_;
-    UniqueMenu menu_;  // owned by the window once set; kept here only until then
     std::unique_ptr<CellGrid> grid_;
     std::unique_ptr<TotalsPanel> totals_;
     LoadTable table_;

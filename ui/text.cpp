@@ -38,4 +38,11 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+std::wstring OneLine(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c == L'\n' || c == L'\r' || c == L'\t') c = L' ';
+    }
+    return text;
+}
+
 }  // namespace tarquel

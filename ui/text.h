@@ -14,6 +14,10 @@ std::string ToUtf8(std::wstring_view utf16);
 // The whole text of a window or control.
 std::wstring WindowText(HWND window);
 
+// The text on one line: line breaks and tabs become spaces (for a status bar,
+// or a cell of tab-separated rows).
+std::wstring OneLine(std::wstring text);
+
 // The name of a window's class ("Edit", "SysListView32").
 std::wstring ClassOf(HWND window);
 

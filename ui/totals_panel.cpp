@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <variant>
 
 #include <commctrl.h>
 
+#include "dpi.h"
 #include "text.h"
 #include "tooltip.h"
 
@@ -28,8 +30,6 @@ constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 
 // Sizes at 96 DPI; the captions are as wide as the widest of them in the font.
 constexpr int kBoxWidth = 104, kGap = 6, kColumnGap = 16, kRowHeight = 24, kBoxHeight = 21, kMargin = 4;
-
-int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
 std::size_t IndexOf(Parameter p) { return static_cast<std::size_t>(p); }
 std::size_t IndexOf(Total t) { return static_cast<std::size_t>(t); }
@@ -62,6 +62,10 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
     }
 }
 
+std::wstring LeftOutNote(std::size_t count) {
+    return count ? std::to_wstring(count) + L" 行有误，未计入合计" : std::wstring();
+}
+
 void TotalsPanel::Show(const LoadTable& table, int decimals) {
     for (const Parameter parameter : kAllParameters) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
@@ -78,51 +82,60 @@ void TotalsPanel::Show(const LoadTable& table, int decimals) {
                                                               : fullTexts_[i];
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
-    const std::wstring note =
-        table.LeftOutCount() ? std::to_wstring(table.LeftOutCount()) + L" 行有误，未计入合计" : std::wstring();
-    SetWindowTextW(leftOut_, note.c_str());
+    SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());
 }
 
-// Four columns read top to bottom; fewer where the window is narrow, then more rows.
-int TotalsPanel::LayOut(const RECT& area, HFONT font, UINT dpi) {
-    int captionWidth = 0;
-    {
-        const WindowDC dc(GetParent(captions_[0]));
-        const SelectedObject selected(dc.get(), font);
-        for (const HWND caption : captions_) {
-            const std::wstring text = WindowText(caption);
-            SIZE size{};
-            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-            captionWidth = std::max<int>(captionWidth, size.cx);
-        }
+void TotalsPanel::SetFont(HFONT font, UINT dpi) {
+    dpi_ = dpi;
+    captionWidth_ = 0;
+    const WindowDC dc(GetParent(captions_[0]));
+    const SelectedObject selected(dc.get(), font);
+    for (const HWND caption : captions_) {
+        const std::wstring text = WindowText(caption);
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        captionWidth_ = std::max<int>(captionWidth_, size.cx);
+        SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
-    const int columnWidth = captionWidth + Scaled(kGap + kBoxWidth + kColumnGap, dpi);
-    const int available = area.right - area.left - 2 * Scaled(kMargin, dpi) + Scaled(kColumnGap, dpi);
-    const int columns = std::max(1, std::min(4, available / columnWidth));
-    const int rows = (kEntryCount + columns - 1) / columns;
-    const int boxOffset = (Scaled(kRowHeight, dpi) - Scaled(kBoxHeight, dpi)) / 2;
+    for (const auto& boxes : {std::span<const HWND>(parameterBoxes_), std::span<const HWND>(totalBoxes_)}) {
+        for (const HWND box : boxes) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    SendMessageW(leftOut_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+int TotalsPanel::ColumnWidth() const { return captionWidth_ + Scaled(kGap + kBoxWidth + kColumnGap, dpi_); }
+
+// Four columns read top to bottom; fewer where the window is narrow, then more rows.
+int TotalsPanel::RowsAt(int width) const {
+    const int available = width - 2 * Scaled(kMargin, dpi_) + Scaled(kColumnGap, dpi_);
+    const int columns = std::max(1, std::min(4, available / ColumnWidth()));
+    return (kEntryCount + columns - 1) / columns;
+}
+
+int TotalsPanel::Height(int width) const { return 2 * Scaled(kMargin, dpi_) + RowsAt(width) * Scaled(kRowHeight, dpi_); }
+
+void TotalsPanel::LayOut(const RECT& area) {
+    const int columnWidth = ColumnWidth();
+    const int rows = RowsAt(area.right - area.left);
+    const int boxOffset = (Scaled(kRowHeight, dpi_) - Scaled(kBoxHeight, dpi_)) / 2;
     std::size_t caption = 0;
     for (int i = 0; i < kEntryCount; ++i) {
-        const int x = area.left + Scaled(kMargin, dpi) + (i / rows) * columnWidth;
-        const int y = area.top + Scaled(kMargin, dpi) + (i % rows) * Scaled(kRowHeight, dpi);
+        const int x = area.left + Scaled(kMargin, dpi_) + (i / rows) * columnWidth;
+        const int y = area.top + Scaled(kMargin, dpi_) + (i % rows) * Scaled(kRowHeight, dpi_);
+        const int textTop = y + boxOffset + Scaled(3, dpi_);
         const Entry& entry = kEntries[i];
-        HWND box = leftOut_;
+        HWND box = nullptr;
         if (const auto* parameter = std::get_if<Parameter>(&entry)) box = parameterBoxes_[IndexOf(*parameter)];
         if (const auto* total = std::get_if<Total>(&entry)) box = totalBoxes_[IndexOf(*total)];
-        const int textTop = y + boxOffset + Scaled(3, dpi);
-        if (box == leftOut_) {
-            MoveWindow(box, x, textTop, columnWidth - Scaled(kColumnGap, dpi), Scaled(kBoxHeight, dpi), TRUE);
-        } else {
-            const HWND label = captions_[caption++];
-            MoveWindow(label, x, textTop, captionWidth, Scaled(kBoxHeight, dpi), TRUE);
-            SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-            MoveWindow(box, x + captionWidth + Scaled(kGap, dpi), y + boxOffset, Scaled(kBoxWidth, dpi),
-                       Scaled(kBoxHeight, dpi), TRUE);
+        if (!box) {
+            MoveWindow(leftOut_, x, textTop, columnWidth - Scaled(kColumnGap, dpi_), Scaled(kBoxHeight, dpi_), TRUE);
+            continue;
         }
-        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        MoveWindow(captions_[caption++], x, textTop, captionWidth_, Scaled(kBoxHeight, dpi_), TRUE);
+        MoveWindow(box, x + captionWidth_ + Scaled(kGap, dpi_), y + boxOffset, Scaled(kBoxWidth, dpi_),
+                   Scaled(kBoxHeight, dpi_), TRUE);
     }
-    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return 2 * Scaled(kMargin, dpi) + rows * Scaled(kRowHeight, dpi);
 }
 
 std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {
@@ -130,8 +143,6 @@ std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {
         if (parameterBoxes_[IndexOf(parameter)] == box) return parameter;
     return std::nullopt;
 }
-
-std::wstring TotalsPanel::TextOf(Parameter parameter) const { return WindowText(parameterBoxes_[IndexOf(parameter)]); }
 
 std::optional<std::wstring> TotalsPanel::FullTextOf(HWND box) const {
     for (std::size_t i = 0; i < kTotalCount; ++i)

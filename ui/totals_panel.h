@@ -14,6 +14,9 @@
 
 namespace tarquel {
 
+// "3 行有误，未计入合计", or nothing when every row counts.
+std::wstring LeftOutNote(std::size_t count);
+
 class TotalsPanel {
 public:
     // The panel's windows are children of `parent`, with ids from `firstId` on.
@@ -24,12 +27,14 @@ public:
     // Shows the table's parameters and totals, values rounded to `decimals`
     // places (or whole when decimals is negative).
     void Show(const LoadTable& table, int decimals);
-    // Places the panel in `area` (its width) and returns the height it takes.
-    int LayOut(const RECT& area, HFONT font, UINT dpi);
+    // The font for every window of the panel, and the sizes at this DPI.
+    void SetFont(HFONT font, UINT dpi);
+    // The height the panel takes at this width, and placing it in `area`.
+    int Height(int width) const;
+    void LayOut(const RECT& area);
 
     // The parameter whose box this is, if it is one.
     std::optional<Parameter> ParameterOf(HWND box) const;
-    std::wstring TextOf(Parameter parameter) const;
     // The whole text of a computed box (it may show a rounded one).
     std::optional<std::wstring> FullTextOf(HWND box) const;
     HWND FirstBox() const { return parameterBoxes_[0]; }
@@ -40,6 +45,9 @@ public:
     bool OnNotify(const NMHDR& header);
 
 private:
+    int ColumnWidth() const;
+    int RowsAt(int width) const;
+
     std::array<HWND, kParameterCount> parameterBoxes_{};
     std::array<HWND, kTotalCount> totalBoxes_{};
     std::array<std::wstring, kTotalCount> fullTexts_;
@@ -48,6 +56,8 @@ private:
     HWND leftOut_ = nullptr;  // says how many rows the totals leave out
     HWND tips_ = nullptr;
     std::wstring tipText_;
+    UINT dpi_ = 96;
+    int captionWidth_ = 0;  // the widest caption in the font
 };
 
 }  // namespace tarquel
