@@ -230,6 +230,14 @@ bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
     return Record(std::move(edit));
 }
 
+bool LoadTable::SetDetails(ProjectDetails details) {
+    if (details == details_) return false;
+    Edit edit;
+    edit.detailsBefore = details_;
+    edit.detailsAfter = std::move(details);
+    return Record(std::move(edit));
+}
+
 bool LoadTable::InsertBlankRow(std::size_t at) { return InsertRows(at, std::vector<GroupInput>(1)); }
 
 bool LoadTable::AppendRow(GroupInput input) {
@@ -291,7 +299,7 @@ bool LoadTable::MoveRows(RowRange block, Direction direction) {
 }
 
 bool LoadTable::Record(Edit edit) {
-    if (edit.splices.empty() && !edit.parameter) return false;
+    if (edit.splices.empty() && !edit.parameter && !edit.detailsAfter) return false;
     history_.resize(done_);  // a new edit ends what could be redone
     if (saved_ > done_) saved_ = SIZE_MAX;  // the saved state was among them: it cannot come back
     Perform(edit, false);
@@ -347,15 +355,17 @@ Touched LoadTable::Perform(const Edit& edit, bool undo) {
         parameters_[static_cast<std::size_t>(*edit.parameter)] = undo ? edit.parameterBefore : edit.parameterAfter;
         touched.parameter = edit.parameter;
     }
+    if (edit.detailsAfter) details_ = undo ? *edit.detailsBefore : *edit.detailsAfter;
     UpdateTotals();
     return touched;
 }
 
-void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
+void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters, ProjectDetails details) {
     rows_.clear();
     rows_.reserve(rows.size());
     for (GroupInput& input : rows) rows_.push_back(Compute(std::move(input)));
     parameters_ = std::move(parameters);
+    details_ = std::move(details);
     history_.clear();
     done_ = saved_ = 0;
     UpdateTotals();

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "project_details.h"
+
 namespace tarquel {
 
 // ---------------------------------------------------------------------------
@@ -220,6 +222,8 @@ public:
     const std::string& ParameterText(Parameter parameter) const;
     const ParameterTexts& Parameters() const { return parameters_; }
     const TotalValue& Value(Total total) const { return totals_[static_cast<std::size_t>(total)]; }
+    // The project the table belongs to (工程名称, 设计, ...), for the report.
+    const ProjectDetails& Details() const { return details_; }
     // Rows with a problem, left out of the totals (blank rows are not counted).
     std::size_t LeftOutCount() const { return leftOut_; }
 
@@ -234,6 +238,8 @@ public:
     // The text already shown in the cell is no change.
     bool SetText(std::size_t row, Column column, std::string_view text);
     bool SetParameter(Parameter parameter, std::string_view text);
+    // The project's details, all six as one step.
+    bool SetDetails(ProjectDetails details);
 
     // A blank row at `at` (0..RowCount()), taking the Un of the row above ("380" at the top).
     bool InsertBlankRow(std::size_t at);
@@ -267,7 +273,7 @@ public:
 
     // Replaces the whole table (e.g. from a file): no undo history, unmodified.
     // Texts are taken as they are; only the derived power factors are worked out.
-    void Load(std::vector<GroupInput> rows, ParameterTexts parameters);
+    void Load(std::vector<GroupInput> rows, ParameterTexts parameters, ProjectDetails details = {});
 
 private:
     struct Row {
@@ -291,6 +297,7 @@ private:
         std::vector<Splice> splices;  // applied in order, undone in reverse
         std::optional<Parameter> parameter;
         std::string parameterBefore, parameterAfter;
+        std::optional<ProjectDetails> detailsBefore, detailsAfter;  // both or neither
     };
 
     static SharedRow Compute(GroupInput input);
@@ -302,6 +309,7 @@ private:
 
     std::vector<SharedRow> rows_;
     ParameterTexts parameters_;
+    ProjectDetails details_;
     std::array<TotalValue, kTotalCount> totals_;
     std::size_t leftOut_ = 0;
     std::vector<Edit> history_;

@@ -245,8 +245,8 @@ bool SameText(std::string_view written, std::string_view expected) {
 
 // What a labelled line stands for.
 struct Labelled {
-    enum Kind { ParameterLine, TotalLine, LeftOutLine } kind;
-    std::size_t index;  // of the parameter or total
+    enum Kind { ParameterLine, DetailLine, TotalLine, LeftOutLine } kind;
+    std::size_t index;  // of the parameter, detail or total
 };
 
 std::optional<Labelled> LabelOf(const Record& record) {
@@ -257,6 +257,9 @@ std::optional<Labelled> LabelOf(const Record& record) {
     if (label.empty()) return std::nullopt;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         if (SameText(label, Label(kAllParameters[i]))) return Labelled{Labelled::ParameterLine, i};
+    }
+    for (std::size_t i = 0; i < kDetailCount; ++i) {
+        if (SameText(label, Label(kAllDetails[i]))) return Labelled{Labelled::DetailLine, i};
     }
     for (std::size_t i = 0; i < kTotalCount; ++i) {
         if (SameText(label, Label(kAllTotals[i]))) return Labelled{Labelled::TotalLine, i};
@@ -360,6 +363,7 @@ private:
     TableFile file_;
     std::vector<GroupInput> rows_;
     ParameterTexts parameters_ = DefaultParameters();
+    ProjectDetails details_;  // a file without them leaves them empty, and says nothing of it
     Headings headings_;
     std::vector<Heading> columns_;  // by field index, from the header
     std::vector<bool> untitled_;    // by field index: no title, its texts named by place if any
@@ -441,6 +445,9 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
                 parameterLines_[labelled.index] = record.line;
                 parameters_[labelled.index] = value;
             }
+            return;
+        case Labelled::DetailLine:
+            details_.texts[labelled.index] = value;
             return;
         case Labelled::TotalLine:
             storedTotals_.emplace_back(kAllTotals[labelled.index], value);
@@ -551,7 +558,7 @@ TableFile Reader::Finish() && {
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
     }
-    file_.table.Load(std::move(rows_), std::move(parameters_));
+    file_.table.Load(std::move(rows_), std::move(parameters_), std::move(details_));
     CompareWithInputs();
     return std::move(file_);
 }
@@ -596,6 +603,7 @@ std::string WriteTableFile(const LoadTable& table) {
         out += kLineEnd;
     };
     for (const Parameter parameter : kAllParameters) labelled(Label(parameter), table.ParameterText(parameter));
+    for (const Detail detail : kAllDetails) labelled(Label(detail), table.Details().Text(detail));
     for (const Total total : kAllTotals) labelled(Label(total), table.Value(total).text);
     labelled(kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;
