@@ -35,7 +35,7 @@ constexpr GridColumn kColumns[] = {
 static_assert(std::size(kColumns) == kColumnCount);
 
 enum Command : UINT {
-    kNew = 0x2F0, kOpen, kSave, kSaveAs,
+    kNew = 0x2F0, kOpen, kSave, kSaveAs, kProjectDetails, kPreviewReport, kPrintReport, kExportReport,
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
     kMoveUp, kMoveDown, kGoToTotals, kCloseTable,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
@@ -79,6 +79,11 @@ constexpr CommandEntry kFileCommands[] = {
     {kOpen, L"打开(&O)…\tCtrl+O", 'O', kCtrl, false},
     {kSave, L"保存(&S)\tCtrl+S", 'S', kCtrl, false},
     {kSaveAs, L"另存为(&A)…\tCtrl+Shift+S", 'S', kCtrl | kShift, false},
+    {0, nullptr, 0, kNone, false},
+    {kProjectDetails, L"工程信息(&I)…", 0, kNone, false},
+    {kPreviewReport, L"打印预览(&V)…", 0, kNone, false},
+    {kPrintReport, L"打印(&P)…\tCtrl+P", 'P', kCtrl, false},
+    {kExportReport, L"导出计算书(&E)…", 0, kNone, false},
     {0, nullptr, 0, kNone, false},
     {kCloseTable, L"关闭(&C)\tAlt+F4", 0, kNone, false},
 };
@@ -485,6 +490,12 @@ void TableWindow::Run(UINT command) {
         case kSaveAs:
             Save(command == kSaveAs || path_.empty());
             break;
+        case kProjectDetails:
+        case kPreviewReport:
+        case kPrintReport:
+        case kExportReport:
+            RunReport(command);
+            break;
         default:
             if (command >= kDecimalsFirst && command <= kDecimalsFirst + kWhole) {
                 decimals_ = command == kDecimalsFirst + kWhole ? -1 : static_cast<int>(command - kDecimalsFirst);
@@ -492,6 +503,30 @@ void TableWindow::Run(UINT command) {
             }
             break;
     }
+}
+
+// The report is made from the table as it stands, its numbers as the grid shows them.
+void TableWindow::RunReport(UINT command) {
+    if (command == kProjectDetails) {
+        if (const auto details = EditProjectDetails(instance_, window_, table_.Details())) {
+            if (table_.SetDetails(*details)) Changed();
+        }
+        return;
+    }
+    const Report report = BuildReport(table_, decimals_);
+    const std::wstring name = L"负荷计算书 - " + DocumentName();
+    std::optional<std::wstring> notice;
+    if (command == kPreviewReport) {
+        if (!preview_) preview_ = std::make_unique<ReportPreview>(instance_);
+        preview_->Show(window_, report, name);
+    } else if (command == kPrintReport) {
+        notice = PrintReport(window_, LayOutReport(report), name);
+    } else {
+        std::wstring suggested = path_.empty() ? std::wstring(L"负荷计算书") : FileNameOf(path_);
+        if (const std::size_t dot = suggested.rfind(L'.'); dot != std::wstring::npos && dot > 0) suggested.resize(dot);
+        notice = ExportReport(window_, report, suggested + L"-计算书.docx");
+    }
+    if (notice) Notify(*notice);
 }
 
 // Whatever is being typed, in a cell or a parameter, is kept before any command.

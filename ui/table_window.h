@@ -12,6 +12,7 @@
 #include "cell_grid.h"
 #include "handles.h"
 #include "load_table.h"
+#include "report_window.h"
 #include "totals_panel.h"
 
 namespace tarquel {
@@ -72,6 +73,7 @@ private:
     void Select(const Touched& touched);
     void ShowStatus();
     void SetFonts();
+    void RunReport(UINT command);  // the project's details and the calculation report
 
     // GridSource: the table's cells as the grid shows them.
     std::size_t RowCount() const override { return table_.RowCount(); }
@@ -92,6 +94,7 @@ private:
     UniqueFont font_;
     std::unique_ptr<CellGrid> grid_;
     std::unique_ptr<TotalsPanel> totals_;
+    std::unique_ptr<ReportPreview> preview_;
     LoadTable table_;
     int decimals_ = 2;  // places shown; the full text is in the tooltip, the copy and the file
     std::wstring notice_;  // what the last paste or command has to say, until the next change
