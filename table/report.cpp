@@ -17,9 +17,10 @@ struct ColumnLook {
     int width;
     bool number;
 };
+// In millimetres of the 165 the A4 page leaves: each title fits its column in 9 pt 宋体.
 constexpr std::array<ColumnLook, kColumnCount> kColumnLooks = {{
-    {8, true}, {36, false}, {14, true}, {10, true}, {11, true}, {11, true},
-    {10, true}, {16, true}, {16, true}, {16, true}, {17, true},
+    {9, true}, {41, false}, {14, true}, {8, true}, {10, true}, {10, true},
+    {11, true}, {15, true}, {18, true}, {16, true}, {13, true},
 }};
 
 std::string OneLine(std::string_view text) {

@@ -34,7 +34,7 @@ constexpr std::array<FontLook, 7> kFonts = {{
 constexpr int kTitleLine = 140, kDetailLine = 55, kAfterDetails = 60;
 constexpr int kHeading1Before = 60, kHeading1Line = 80, kHeading2Before = 30, kHeading2Line = 70;
 constexpr int kBodyLine = 55, kFormulaIndent = 150;
-constexpr int kHeaderRow = 64, kRow = 55, kCellPadding = 12, kAfterTable = 40;
+constexpr int kHeaderRow = 64, kRow = 55, kCellPadding = 8, kAfterTable = 40;
 constexpr int kFooterTop = P::kHeight - P::kBottom + 60, kFooterLine = 50;
 constexpr int kPageBottom = P::kHeight - P::kBottom;
 
@@ -165,7 +165,7 @@ void LayOutTable(const ReportTable& table, Pager& pager) {
     const auto header = [&](std::size_t firstRow) {
         part = {pager.y(), 0, 0, firstRow, 0};
         pager.page().lines.push_back({{edges.front(), pager.y()}, {edges.back(), pager.y()}});
-        cells([&](std::size_t i) -> const std::string& { return table.columns[i].title; }, kHeaderRow, true, true);
+        cells([&](std::size_t i) -> const std::string& { return table.columns[i].title; }, kHeaderRow, true, false);
         part.headerBottom = pager.y();
     };
     const auto close = [&] {

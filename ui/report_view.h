@@ -58,8 +58,8 @@ ReportLayout LayOutReport(const Report& report);
 // and its size `paper`'s, in the device's units. Leaves the dc's mapping as it was.
 void DrawReportPage(HDC dc, const RECT& paper, const ReportLayout& layout, std::size_t index);
 
-// The face the report is set in: 宋体.
-inline constexpr const wchar_t* kReportFace = L"宋体";
+// The face the report is set in: 宋体, by the English name every Windows knows it by.
+inline constexpr const wchar_t* kReportFace = L"SimSun";
 
 // A report font's character height in 0.1 mm.
 int FontHeight(ReportFont font);

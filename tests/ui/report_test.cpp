@@ -137,7 +137,7 @@ void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t 
         // The header: the column titles, drawn in their boxes.
         std::vector<std::wstring> titles;
         for (const tarquel::PageText& text : page.texts) {
-            if (text.box.top == part.top && text.font == tarquel::ReportFont::CellBold) titles.push_back(text.text);
+            if (text.box.top == part.top && text.box.bottom == part.headerBottom) titles.push_back(text.text);
         }
         ASSERT_EQ(titles.size(), tarquel::kColumnCount);
         EXPECT_EQ(titles[0], L"序号");
