@@ -244,6 +244,16 @@ TEST_F(Report, PreviewGoesPageByPageAndEscCloses) {
     program.Press(VK_NEXT);  // no page after the last
     program.Settle();
     EXPECT_NE(TextOf(preview).find(L"第 " + std::to_wstring(pages) + L" 页"), std::wstring::npos);
+    // Ctrl+P: the system's print dialog, here Wine's word that no printer is installed; closing
+    // it prints nothing, adds no message of the program's own, and leaves the preview as it was.
+    program.Chord({VK_CONTROL}, 'P');
+    const auto printing = program.WaitForMessageBox();
+    ASSERT_TRUE(printing) << "Ctrl+P showed nothing";
+    program.Dismiss(*printing);
+    EXPECT_FALSE(program.WaitForMessageBox(Patient(2s))) << "a second message after the print dialog";
+    ASSERT_TRUE(IsWindow(preview));
+    EXPECT_NE(TextOf(preview).find(L"第 " + std::to_wstring(pages) + L" 页"), std::wstring::npos);
+    program.BringToFront(preview);
     program.Press(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); })) << "Esc left the preview open";
 }
