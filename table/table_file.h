@@ -38,12 +38,10 @@
 #include <vector>
 
 #include "load_table.h"
+#include "sheet_text.h"
 #include "text_encoding.h"
 
 namespace tarquel {
-
-// The title of the last column; its cells hold Symbol(Column::CosPhi) or Symbol(Column::TanPhi).
-inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因数";
 
 // The whole file's bytes.
 std::string WriteTableFile(const LoadTable& table);
@@ -56,6 +54,9 @@ struct TableFile {
     // What was read differently from how it stands in the file, in Chinese, one
     // sentence each; none for a file as this program wrote it.
     std::vector<std::string> notices;
+    // Some of the file could not be taken in: a notice says what was ignored
+    // or skipped. Saving over the file would lose it, so the window asks first.
+    bool partial = false;
     TextEncoding encoding = TextEncoding::Utf8WithMark;
 };
 

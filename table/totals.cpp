@@ -125,7 +125,7 @@ public:
         const std::string& text = parameters_[Index(parameter)];
         const std::string name(kParameterNames[Index(parameter)]);
         if (text.empty()) return Quantity::Fault("请填写" + name + "。");
-        const ParsedNumber parsed = ParseNumber(text);
+        const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));  // "90%" too
         switch (parsed.status) {
             case ParseStatus::Ok: return parsed.value;
             case ParseStatus::NotANumber: return Quantity::Fault(name + " 不是有效的数字。");

@@ -238,8 +238,9 @@ TEST(Editing, LoadingKeepsEveryTypedText) {
     EXPECT_EQ(table.Text(0, Column::CosPhi), "0.8");
     EXPECT_EQ(table.Kind(0, Column::CosPhi), CellKind::Typed);
     EXPECT_EQ(table.Text(0, Column::TanPhi), "0.75");
-    EXPECT_EQ(table.Text(0, Column::Un), "");  // a loaded table is taken as it is
-    EXPECT_EQ(table.Problem(0)->cell, Column::Un);
+    EXPECT_EQ(table.Input(0).un, "");  // a loaded table is taken as it is: at the bus voltage
+    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    EXPECT_EQ(table.State(0), RowState::Computed);
 }
 
 }  // namespace
