@@ -104,6 +104,27 @@ const PasteCase kPasteCases[] = {
     {"the totals block after the rows ends them",
      "序号\t用电设备组\tPs (kW)\tKx\tTanφ\r\n1\ta\t1\t1\t0\r\n\r\n母线电压 Un (V)\t380\r\n有功同时系数 K∑p\t0.9\r\n",
      {Group("a", "1", "1", "", "0", "")}, true},
+    {"序号 first without a header: the rows count 1, 2, 3 before a name",
+     "1\t照明\t120\t0.8\t0.9\t\t380\r\n2\t动力\t300\t0.75\t\t0.75\r\n",
+     {Group("照明", "120", "0.8", "0.9", "", "380"), Group("动力", "300", "0.75", "", "0.75", "")}},
+    {"序号 first from any number, a section row between",
+     "7\t照明\t1\t1\t\t0\r\n二\t动力负荷\r\n8\t水泵\t2\t1\t\t0\r\n",
+     {Group("照明", "1", "1", "", "0", ""), Group("二、动力负荷", "", "", "", "", ""), Group("水泵", "2", "1", "", "0", "")}},
+    {"numbers that do not count are no 序号",
+     "1\t照明\t1\r\n3\t动力\t1\r\n",
+     {Group("1", "照明", "1", "", "", ""), Group("3", "动力", "1", "", "", "")}},
+    {"a first column of numbers without names is Ps",
+     "1\t2\t0.8\r\n2\t3\t0.8\r\n",
+     {Group("1", "2", "0.8", "", "", ""), Group("2", "3", "0.8", "", "", "")}},
+    {"a section row without a header",
+     "一\t照明负荷\r\n照明\t10\t1\t\t0\r\n",
+     {Group("一、照明负荷", "", "", "", "", ""), Group("照明", "10", "1", "", "0", "")}},
+    {"a title line above the header, a units line below it, a merged title",
+     "某楼负荷计算\r\n名称\t设备容量Pe\t需要系数Kx\ttanφ\t计算负荷\r\n\tkW\t\t\tPjs(kW)\r\n泵\t10\t1\t0\t10\r\n",
+     {Group("泵", "10", "1", "", "0", "")}, true},
+    {"an apostrophe kept a text from being a formula",
+     "'=1+2\t1\t1\t\t0\r\n''引号\t1\t1\t\t0\r\n'plain\t1\t1\t\t0\r\n",
+     {Group("=1+2", "1", "1", "", "0", ""), Group("'引号", "1", "1", "", "0", ""), Group("'plain", "1", "1", "", "0", "")}},
     {"nothing", "", {}},
     {"only line ends", "\r\n\n\r\n", {}},
 };
@@ -237,6 +258,39 @@ TEST(Copy, PastesBackAsTheSameRows) {
     }
     EXPECT_EQ(copy.Kind(3, Column::CosPhi), CellKind::Typed);  // "0.90" stays the typed one
     for (const Total total : kAllTotals) EXPECT_EQ(copy.Value(total), original.Value(total)) << Label(total);
+}
+
+// Ctrl+Shift+C then Ctrl+V: the same rows with the same cells typed and
+// derived, the plain text columns, and no text a spreadsheet would run as a
+// formula; numbers typed in full-width digits come back in ASCII, zeros kept.
+TEST(Copy, PastesBackTypedAsItWasAndRunsNoFormula) {
+    LoadTable table;
+    GroupInput noted = Group("-1F 配电", "10", "1", "", "0", "");
+    noted.extra = {"=cmd|' /C calc'!A0"};
+    table.Load({Group("=HYPERLINK(\"http://x\")", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18\uFF10", "0.9", "", "380"),
+                Group("空调", "300", "0.75", "0.8", "", ""), noted},
+               Parameters("380", "=2+3", "0.95", "0.92", "0.85"), {"备注"});
+    const std::string copied = CopyTable(table);
+    for (const char* expected : {"\t\"'=HYPERLINK(\"\"http://x\"\")\"\t120\t0.80\t0.9\t", "\tcosφ\r\n", "\t'-1F 配电\t",
+                                 "\t'=cmd|' /C calc'!A0\r\n", "\r\n有功同时系数 K∑p\t'=2+3\r\n", "\t输入的功率因数\t备注\r\n"}) {
+        EXPECT_NE(copied.find(expected), std::string::npos) << expected << "\n" << copied;
+    }
+    const PastedRows pasted = ParsePastedRows(copied);
+    EXPECT_EQ(pasted.extraColumns, std::vector<std::string>{"备注"});
+    LoadTable back;
+    back.Load({}, table.Parameters());
+    ASSERT_TRUE(back.InsertRows(0, pasted.rows, pasted.extraColumns));
+    ASSERT_EQ(back.RowCount(), table.RowCount());
+    EXPECT_EQ(back.Input(0).group, "=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(back.Input(0).kx, "0.80");
+    EXPECT_EQ(back.Input(2).group, "-1F 配电");
+    EXPECT_EQ(back.ExtraText(2, 0), "=cmd|' /C calc'!A0");
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        for (const Column column : kAllColumns) {
+            EXPECT_EQ(back.Kind(row, column), table.Kind(row, column)) << row << " " << Title(column);
+            EXPECT_TRUE(testing_table::SameBits(back.Text(row, column), table.Text(row, column))) << row << Title(column);
+        }
+    }
 }
 
 }  // namespace
