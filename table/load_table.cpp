@@ -221,15 +221,17 @@ std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::vector<GroupIn
 }
 
 void LoadTable::PlaceExtra(std::vector<GroupInput>& rows, const std::vector<std::string>& titles, Edit& edit) const {
+    // Each title goes to the table's column of that title, the second "备注" to the second one, and so on.
     std::vector<std::size_t> places;  // of each title among the table's columns, those added included
-    for (const std::string& title : titles) {
-        auto found = std::find(extraColumns_.begin(), extraColumns_.end(), title);
-        std::size_t place = static_cast<std::size_t>(found - extraColumns_.begin());
-        if (found == extraColumns_.end()) {
-            const auto added = std::find(edit.extraColumnsAdded.begin(), edit.extraColumnsAdded.end(), title);
-            place = extraColumns_.size() + static_cast<std::size_t>(added - edit.extraColumnsAdded.begin());
-            if (added == edit.extraColumnsAdded.end()) edit.extraColumnsAdded.push_back(title);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const auto before = static_cast<std::size_t>(std::count(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(i), titles[i]));
+        std::size_t seen = 0, place = 0;
+        for (; place < extraColumns_.size() + edit.extraColumnsAdded.size(); ++place) {
+            const std::string& title = place < extraColumns_.size() ? extraColumns_[place]
+                                                                    : edit.extraColumnsAdded[place - extraColumns_.size()];
+            if (title == titles[i] && seen++ == before) break;
         }
+        if (place == extraColumns_.size() + edit.extraColumnsAdded.size()) edit.extraColumnsAdded.push_back(titles[i]);
         places.push_back(place);
     }
     edit.extraColumnsBefore = extraColumns_.size();
