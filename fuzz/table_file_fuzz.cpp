@@ -43,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& notice : back.notices) {
         Require(notice.find("不同") == std::string::npos && notice.find("不相符") == std::string::npos);
     }
-    Require(back.table.Parameters() == table.Parameters());
+    // A parameter typed in full-width digits comes back in ASCII, the same number.
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const std::string &was = table.Parameters()[i], &is = back.table.Parameters()[i];
+        const ParsedNumber a = ParseNumber(was), b = ParseNumber(is);
+        Require(was == is || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
+    }
     Require(back.table.ExtraColumns() == table.ExtraColumns());
     Require(back.table.RowCount() == table.RowCount());
     for (std::size_t row = 0; row < table.RowCount(); ++row) {

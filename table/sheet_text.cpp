@@ -63,18 +63,29 @@ bool IsSectionMark(std::string_view text) {
     return numeral;
 }
 
+// Every heading of the vocabulary as the normaliser writes it, worked out once.
+const std::vector<std::pair<std::string, Heading>>& Vocabulary() {
+    static const std::vector<std::pair<std::string, Heading>> vocabulary = [] {
+        std::vector<std::pair<std::string, Heading>> words;
+        words.emplace_back(NormalisedHeading(kTypedPowerFactorTitle), Heading{std::nullopt, true});
+        for (const Column column : kAllColumns) {
+            const ColumnDescription& description = Describe(column);
+            words.emplace_back(NormalisedHeading(description.title), Heading{column, false});
+            words.emplace_back(NormalisedHeading(description.symbol), Heading{column, false});
+            for (std::string_view aliases = description.aliases; !aliases.empty();) {
+                const std::size_t bar = std::min(aliases.find('|'), aliases.size());
+                words.emplace_back(std::string(aliases.substr(0, bar)), Heading{column, false});
+                aliases.remove_prefix(std::min(bar + 1, aliases.size()));
+            }
+        }
+        return words;
+    }();
+    return vocabulary;
+}
+
 std::optional<Heading> LookUp(std::string_view normalised) {
-    if (normalised == NormalisedHeading(kTypedPowerFactorTitle)) return Heading{std::nullopt, true};
-    for (const Column column : kAllColumns) {
-        const ColumnDescription& description = Describe(column);
-        if (normalised == NormalisedHeading(description.title) || normalised == NormalisedHeading(description.symbol)) {
-            return Heading{column, false};
-        }
-        for (std::string_view aliases = description.aliases; !aliases.empty();) {
-            const std::size_t bar = std::min(aliases.find('|'), aliases.size());
-            if (aliases.substr(0, bar) == normalised) return Heading{column, false};
-            aliases.remove_prefix(std::min(bar + 1, aliases.size()));
-        }
+    for (const auto& [word, heading] : Vocabulary()) {
+        if (word == normalised) return heading;
     }
     return std::nullopt;
 }
@@ -470,7 +481,7 @@ SheetRow ReadRow(const SheetRecord& record, const SheetLayout& layout) {
     }
 
     std::optional<PowerFactor> marked;
-    const std::optional<Heading> named = HeadingOf(mark);
+    const std::optional<Heading> named = mark.empty() ? std::nullopt : HeadingOf(mark);
     if (named && named->column == Column::CosPhi) {
         marked = PowerFactor::CosPhi;
     } else if (named && named->column == Column::TanPhi) {
