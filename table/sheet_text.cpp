@@ -39,12 +39,6 @@ std::string AsciiNumeral(std::string_view text) {
     return Substituted(text, kForms);
 }
 
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A mark that numbers a section of the table: "一", "二", "(三)", "Ⅳ".
 bool IsSectionMark(std::string_view text) {
     static constexpr std::string_view kMarks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
@@ -264,12 +258,6 @@ std::size_t LineBreaks(std::string_view text) {
         if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++breaks;
     }
     return breaks;
-}
-
-std::string_view CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return text.substr(at, length);
 }
 
 }  // namespace

@@ -21,9 +21,6 @@
 
 namespace tarquel {
 
-// UTF-8's byte-order mark: written at the start of the file, skipped at the start of any text read.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The title of the column that says which power factor was typed; its cells
 // hold Symbol(Column::CosPhi) or Symbol(Column::TanPhi).
 inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因数";

@@ -7,18 +7,13 @@
 
 #include "load_table.h"
 #include "number_text.h"
+#include "wording.h"
 
 namespace tarquel {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // "1,234,567.5" without its separators, or nothing unless every group after
 // the first has three digits and the first does not start with 0 ("0,800"
@@ -52,7 +47,7 @@ std::optional<std::string> Ungrouped(std::string_view text) {
 std::string SpreadsheetNumeral(std::string_view text) {
     // Most texts are plain numerals already: nothing to do.
     if (text.find_first_of(",%\xEF") == std::string_view::npos) return std::string(text);
-    std::string_view body = Trimmed(text);
+    std::string_view body = TrimmedBlanks(text);
     bool percent = false;
     if (body.ends_with('%')) {
         body.remove_suffix(1);
@@ -61,7 +56,7 @@ std::string SpreadsheetNumeral(std::string_view text) {
         body.remove_suffix(3);
         percent = true;
     }
-    std::string numeral(Trimmed(body));
+    std::string numeral(TrimmedBlanks(body));
     if (numeral.find(',') != std::string::npos) {
         const std::optional<std::string> plain = Ungrouped(numeral);
         if (!plain) return std::string(text);

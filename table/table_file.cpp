@@ -32,12 +32,6 @@ char DelimiterOf(std::string_view text) {
     return tabs > commas ? '\t' : ',';
 }
 
-std::string_view CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return text.substr(at, length);
-}
-
 // ---------------------------------------------------------------------------
 // Titles and labels
 
@@ -47,12 +41,6 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
     char32_t value = static_cast<unsigned char>(c[0]) & (c.size() == 1 ? 0x7F : 0xFF >> (c.size() + 1));
     for (std::size_t i = 1; i < c.size(); ++i) value = value << 6 | (static_cast<unsigned char>(c[i]) & 0x3F);
     return value;
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // Whether `written` is `expected` as a spreadsheet may have saved it in code

@@ -9,7 +9,6 @@ namespace tarquel {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
@@ -196,8 +195,8 @@ std::variant<DecodedText, ReadError> DecodeText(std::string_view bytes, const An
     }
 
     DecodedText decoded;
-    if (bytes.starts_with(kUtf8Mark)) {
-        const std::string_view body = bytes.substr(kUtf8Mark.size());
+    if (bytes.starts_with(kByteOrderMark)) {
+        const std::string_view body = bytes.substr(kByteOrderMark.size());
         if (const std::size_t bad = FirstInvalidUtf8(body); bad != std::string_view::npos) {
             return ErrorAt(body, bad, "这里的字节不是有效的 UTF-8 文字（文件开头标明了 UTF-8）。");
         }

@@ -24,6 +24,10 @@
 
 namespace tarquel {
 
+// UTF-8's byte-order mark: written at the start of the table's file, skipped
+// at the start of any text read (a file's or the clipboard's).
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 enum class TextEncoding {
     Utf8WithMark,  // UTF-8 with a byte-order mark: what this program and Excel's "CSV UTF-8" write
     Utf8,          // UTF-8 without one
