@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "load_table.h"
+#include "sheet_text.h"
 #include "number_text.h"
 
 namespace {
@@ -57,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (original.RowCount() != pasted.rows.size()) std::abort();
 
     const std::string copied = CopyTable(original);
-    // No field of the copy starts as a formula: after a tab or a line start, = + - @ only in a plain number.
-    for (std::size_t at = 0; at < copied.size(); ++at) {
-        if (at > 0 && copied[at - 1] != '\t' && copied[at - 1] != '\n') continue;
-        if (std::string_view("=@").find(copied[at]) != std::string_view::npos) std::abort();
+    // No field of the copy starts as a formula (= or @; + and - only in a plain number).
+    const auto split = SplitRecords(copied, '\t', Strictness::Lenient);
+    for (const SheetRecord& record : std::get<SheetRecords>(split).records) {
+        for (const std::string_view field : record.fields) {
+            if (field.starts_with('=') || field.starts_with('@')) std::abort();
+        }
     }
     const PastedRows back = ParsePastedRows(copied);
     if (!back.header || !back.ignoredColumns.empty() || back.rows.size() != original.RowCount()) std::abort();

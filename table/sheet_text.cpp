@@ -150,7 +150,7 @@ bool IsNumber(std::string_view text) { return ParseNumber(text).status == ParseS
 void AppendField(std::string& out, std::string_view text, char delimiter, FieldForm form) {
     // Most fields are plain ASCII numbers or names that need nothing done.
     const bool plain = std::none_of(text.begin(), text.end(), [&](char c) {
-        return c == delimiter || c == '\r' || c == '\n' || c == '"' ||
+        return c == delimiter || c == '\t' || c == '\r' || c == '\n' || c == '"' ||
                (form == FieldForm::Number && (c == ' ' || c == '\t' || static_cast<unsigned char>(c) >= 0x80));
     });
     if (plain && !NeedsApostrophe(text)) {
@@ -167,7 +167,8 @@ void AppendField(std::string& out, std::string_view text, char delimiter, FieldF
     if (form == FieldForm::Name && delimiter == '\t') {
         std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
     }
-    if (field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos) {
+    // A tab is quoted in a comma-separated file too: the reader tells the delimiter by the tabs outside quotes.
+    if (field.find_first_of(std::string{delimiter, '\t', '"', '\r', '\n'}) == std::string::npos) {
         out += field;
         return;
     }
