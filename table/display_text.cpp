@@ -1,4 +1,4 @@
-// Values shown to a fixed number of decimals in the table's cells.
+// Cells and values as the grid and the calculation report show them.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +15,12 @@ namespace {
 
 constexpr int kMostDecimals = 20;
 constexpr double kFixedLimit = 1e15;  // from here on FormatNumber itself writes an exponent
+
+std::string OnOneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+    return line;
+}
 
 // The value in fixed notation with `places` decimals, correctly rounded
 // (ties to even, as to_chars does).
@@ -44,6 +50,18 @@ std::string RoundedForDisplay(std::string_view text, int decimals) {
     const bool showsZero = rounded.find_first_of("123456789") == std::string::npos;
     if (showsZero && value != 0) return std::string(text);
     return rounded;
+}
+
+std::string ShownText(const LoadTable& table, std::size_t row, Column column, std::optional<int> decimals) {
+    std::string text = table.Text(row, column);
+    if (column == Column::Group) return OnOneLine(text);
+    const CellKind kind = table.Kind(row, column);
+    const bool rounded = kind == CellKind::Result || (kind == CellKind::Derived && column != Column::Un);
+    return decimals && rounded ? RoundedForDisplay(text, *decimals) : text;
+}
+
+std::string ShownExtraText(const LoadTable& table, std::size_t row, std::size_t index) {
+    return OnOneLine(table.ExtraText(row, index));
 }
 
 }  // namespace tarquel

@@ -1,6 +1,8 @@
 #include "report.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,17 +13,13 @@ namespace tarquel {
 
 namespace {
 
-// The group table's columns, in the order of Column: their share of the text
-// width (the name takes what the numbers leave) and whether they hold numbers.
-struct ColumnLook {
-    int width;
-    bool number;
-};
-// In millimetres of the 165 the A4 page leaves: each title fits its column in 9 pt 宋体.
-constexpr std::array<ColumnLook, kColumnCount> kColumnLooks = {{
-    {9, true}, {41, false}, {14, true}, {8, true}, {10, true}, {10, true},
-    {11, true}, {15, true}, {18, true}, {16, true}, {13, true},
-}};
+// The group table's column widths in the order of Column, in millimetres of
+// the 165 the A4 page leaves: each title fits its column in 9 pt 宋体, the name
+// takes what the numbers leave.
+constexpr std::array<int, kColumnCount> kWidths = {9, 41, 14, 8, 10, 10, 11, 15, 18, 16, 13};
+// A plain text column (备注, ...) takes its width from the name's, down to this;
+// beyond that the columns share the page by their widths.
+constexpr int kExtraWidth = 20, kNarrowestName = 20;
 
 std::string OneLine(std::string_view text) {
     std::string line;
@@ -75,10 +73,10 @@ private:
 // What one section needs to write itself.
 struct Context {
     const LoadTable& table;
-    int decimals;
+    std::optional<int> decimals;
 
     std::string Shown(std::string_view text) const {
-        return decimals < 0 ? std::string(text) : RoundedForDisplay(text, decimals);
+        return decimals ? RoundedForDisplay(text, *decimals) : std::string(text);
     }
     const TotalValue& Value(Total total) const { return table.Value(total); }
     bool Has(Total total) const { return Value(total).state == TotalState::Value; }
@@ -141,18 +139,32 @@ void Method(Writer& out, const Context& c) {
 void Groups(Writer& out, const Context& c) {
     const LoadTable& table = c.table;
     out.Section("用电设备组计算负荷");
-    ReportTable grid;
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
-        grid.columns.push_back({std::string(Title(kAllColumns[i])), kColumnLooks[i].width, kColumnLooks[i].number});
+    // The plain text columns some row fills, in the grid's order.
+    std::vector<std::size_t> extra;
+    for (std::size_t i = 0; i < table.ExtraColumns().size(); ++i) {
+        for (std::size_t row = 0; row < table.RowCount(); ++row) {
+            if (!table.ExtraText(row, i).empty()) {
+                extra.push_back(i);
+                break;
+            }
+        }
     }
+    ReportTable grid;
+    for (const Column column : kAllColumns) {
+        int width = kWidths[static_cast<std::size_t>(column)];
+        if (column == Column::Group) width = std::max(kNarrowestName, width - kExtraWidth * static_cast<int>(extra.size()));
+        grid.columns.push_back({std::string(Title(column)), width, Describe(column).numeric});
+    }
+    for (const std::size_t i : extra) grid.columns.push_back({table.ExtraColumns()[i], kExtraWidth, false});
     grid.rows.reserve(table.RowCount() + 1);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         std::vector<std::string>& cells = grid.rows.emplace_back();
-        cells.reserve(kColumnCount);
+        cells.reserve(grid.columns.size());
         for (const Column column : kAllColumns) cells.push_back(ShownText(table, row, column, c.decimals));
+        for (const std::size_t i : extra) cells.push_back(ShownExtraText(table, row, i));
     }
     // 合计: the sums before the simultaneity coefficients, under their columns.
-    std::vector<std::string>& sums = grid.rows.emplace_back(kColumnCount);
+    std::vector<std::string>& sums = grid.rows.emplace_back(grid.columns.size());
     const auto put = [&](Column column, std::string text) { sums[static_cast<std::size_t>(column)] = std::move(text); };
     put(Column::Group, "合计");
     put(Column::Ps, c.Has(Total::SumPs) ? c.Shown(Total::SumPs) : "");
@@ -236,16 +248,7 @@ constexpr SectionWriter kSections[] = {Method, Groups, Totals, Transformer};
 
 }  // namespace
 
-std::string ShownText(const LoadTable& table, std::size_t row, Column column, int decimals) {
-    std::string text = table.Text(row, column);
-    const CellKind kind = table.Kind(row, column);
-    if (decimals >= 0 && (kind == CellKind::Result || kind == CellKind::Derived)) {
-        return RoundedForDisplay(text, decimals);
-    }
-    return text;
-}
-
-Report BuildReport(const LoadTable& table, int decimals) {
+Report BuildReport(const LoadTable& table, std::optional<int> decimals) {
     Report report;
     report.title = "负荷计算书";
     for (const Detail detail : kAllDetails) {

@@ -7,14 +7,15 @@
 //   report.title                      -> "负荷计算书"
 //   report.blocks[0]                  -> {Heading, "1 计算依据与方法"}
 //   ... {Formula, "P = K∑p × ΣPjs = 0.9 × 377.00 = 339.30 kW"} ...
-//   ... {Table, columns "序号", "用电设备组", "Ps (kW)", ...; one row per group, then 合计}
+//   ... {Table, columns "序号", "用电设备组", "Ps (kW)", ..., "备注"; one row per group, then 合计}
 //
-// Cells and values are shown as the grid shows them: typed texts as typed,
-// results and derived power factors rounded to the decimals chosen (a negative
-// number of decimals: the full texts). Plain C++20, UTF-8.
+// Cells and values are shown as the grid shows them (ShownText): typed texts
+// as typed, results and derived power factors rounded to the decimals chosen
+// (no number of decimals: the full texts). Plain C++20, UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,12 +55,10 @@ struct Report {
     std::vector<ReportBlock> blocks;
 };
 
-// The report of the table as it stands, its numbers shown to `decimals` places.
-Report BuildReport(const LoadTable& table, int decimals);
-
-// A cell as the grid shows it: typed texts as typed, results and derived power
-// factors rounded to `decimals` places (all of the text when `decimals` < 0).
-std::string ShownText(const LoadTable& table, std::size_t row, Column column, int decimals);
+// The report of the table as it stands, its numbers shown to `decimals` places
+// (in full without). The group table has the grid's columns that hold data: the
+// table's own, then the plain text columns (备注, ...) any row fills.
+Report BuildReport(const LoadTable& table, std::optional<int> decimals);
 
 // The page the report is laid out for, in tenths of a millimetre: A4 portrait,
 // 25 mm at the binding edge (left), 20 mm elsewhere.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace tarquel {
 namespace {
 
 using testing_table::Group;
+using testing_table::Parameters;
 
 LoadTable Example() {
     GroupInput lighting = Group("照明", "120", "0.8", "0.9", "", "380");
@@ -74,6 +76,9 @@ TEST(ProjectDetails, SavedInTheFileAndReadBack) {
     EXPECT_EQ(file.table.Details(), Details());
     EXPECT_TRUE(file.notices.empty());
     EXPECT_FALSE(file.table.Modified());
+    // The file's own: a copy of the table for a spreadsheet has the totals without them.
+    EXPECT_EQ(CopyTable(table).find("工程名称"), std::string::npos);
+    EXPECT_NE(CopyTable(table).find("变压器负荷率上限\t0.85"), std::string::npos);
 }
 
 TEST(ProjectDetails, OldFileOpensWithThemEmpty) {
@@ -123,7 +128,7 @@ TEST(Report, TitleDetailsAndSectionsInOrder) {
 TEST(Report, GroupTableShowsTheGridsCells) {
     const LoadTable table = Example();
     struct Case {
-        int decimals;
+        std::optional<int> decimals;
         std::vector<std::string> lighting, sums;
     };
     const Case cases[] = {
@@ -133,7 +138,7 @@ TEST(Report, GroupTableShowsTheGridsCells) {
         {3,
          {"1", "照明", "120", "0.8", "0.9", "0.484", "380", "96.000", "46.495", "106.667", "162.068"},
          {"", "合计", "500.000", "", "", "", "", "377.000", "272.365", "", ""}},
-        {-1,
+        {std::nullopt,
          {"1", "照明", "120", "0.8", "0.9", "0.484322104837853", "380", "96", "46.4949220644339", "106.666666666667",
           "162.067987520765"},
          {"", "合计", "500", "", "", "", "", "377", "272.364922064434", "", ""}},
@@ -147,10 +152,49 @@ TEST(Report, GroupTableShowsTheGridsCells) {
         EXPECT_FALSE(grid.columns[1].number);
         EXPECT_TRUE(grid.columns[7].number);
         ASSERT_EQ(grid.rows.size(), 4u);
-        EXPECT_EQ(grid.rows[0], c.lighting) << c.decimals;
-        EXPECT_EQ(grid.rows[3], c.sums) << c.decimals;
+        EXPECT_EQ(grid.rows[0], c.lighting) << c.decimals.value_or(-1);
+        EXPECT_EQ(grid.rows[3], c.sums) << c.decimals.value_or(-1);
         EXPECT_TRUE(grid.totalRow);
     }
+}
+
+// The plain text columns some row fills follow the table's own, as in the grid;
+// one no row fills is left out. A row without a Un of its own is at the bus
+// voltage, shown as the parameter is typed, not rounded; a name on one line.
+TEST(Report, GroupTableHasThePlainTextColumnsThatHoldData) {
+    GroupInput pump = Group("水泵\r\n（消防）", "80", "0.7", "", "1.02", "");
+    pump.extra = {"", "WP1"};
+    GroupInput lighting = Group("照明", "120", "0.8", "0.9", "", "380");
+    lighting.extra = {"", "", "=见系统图"};
+    LoadTable table;
+    table.Load({lighting, pump}, Parameters("400", "0.9", "0.95", "0.92", "0.85"), {"备注", "回路编号", "说明"});
+    const Report report = BuildReport(table, 2);
+    const ReportTable& grid = GroupTable(report);
+    std::vector<std::string> titles;
+    for (const ReportTable::Column& column : grid.columns) titles.push_back(column.title);
+    const std::vector<std::string> expected = {"序号",     "用电设备组", "Ps (kW)",    "Kx",        "cosφ",    "Tanφ",
+                                               "Un (V)",   "Pjs (kW)",   "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)", "回路编号",
+                                               "说明"};
+    EXPECT_EQ(titles, expected);
+    EXPECT_FALSE(grid.columns[11].number);
+    // Pjs = 0.7 × 80 = 56, Qjs = 56 × 1.02 = 57.12; cosφ = 1 ÷ √(1 + 1.02²) = 0.70007.
+    const std::vector<std::string> row = {"2",     "水泵  （消防）", "80",    "0.7", "0.70", "1.02",
+                                          "400",   "56.00",          "57.12", "79.99", "115.46", "WP1", ""};
+    ASSERT_EQ(grid.rows.size(), 3u);
+    EXPECT_EQ(grid.rows[1], row);
+    EXPECT_EQ(grid.rows[0][12], "=见系统图");
+    EXPECT_EQ(grid.rows[2].size(), expected.size());  // 合计
+    EXPECT_EQ(grid.rows[2][1], "合计");
+
+    // One plain text column takes its room from the name's: the others keep the 165 mm they share.
+    LoadTable noted;
+    noted.Load({lighting}, DefaultParameters(), {"备注", "回路编号", "说明"});
+    const Report notedReport = BuildReport(noted, 2);
+    const ReportTable& narrower = GroupTable(notedReport);
+    ASSERT_EQ(narrower.columns.size(), kColumnCount + 1);
+    int width = 0;
+    for (const ReportTable::Column& column : narrower.columns) width += column.width;
+    EXPECT_EQ(width, 165);
 }
 
 // The totals with their values put in, worked by hand: P = 0.9 × 377 = 339.3,

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
         std::cerr << tarquel::Message(*error) << "\n";
         return 1;
     }
-    const int decimals = argc > 3 ? std::atoi(argv[3]) : 2;
+    // A negative number of decimals: the full values.
+    const int places = argc > 3 ? std::atoi(argv[3]) : 2;
+    const std::optional<int> decimals = places < 0 ? std::nullopt : std::optional<int>(places);
     const std::string docx = tarquel::WriteDocx(tarquel::BuildReport(std::get<tarquel::TableFile>(read).table, decimals));
     std::ofstream out(argv[2], std::ios::binary);
     out << docx;

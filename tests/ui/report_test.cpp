@@ -32,7 +32,7 @@ LoadTable Groups(std::size_t count) {
     std::vector<GroupInput> rows;
     for (std::size_t n = 1; n <= count; ++n) {
         rows.push_back({"设备组 " + std::to_string(n), std::to_string(1 + n % 97), "0.8", "", "0.75", "380",
-                        tarquel::PowerFactor::TanPhi});
+                        tarquel::PowerFactor::TanPhi, {}});
     }
     LoadTable table;
     table.Load(std::move(rows), tarquel::DefaultParameters());
