@@ -385,7 +385,8 @@ std::optional<ReadError> Reader::Read(const std::vector<Record>& records) {
                          "这不像是负荷计算表。"};
     }
     if (std::any_of(records.begin(), header, [](const Record& r) { return !r.Empty(); })) {
-        Notice("表头之前的第 1 至 " + Counted(header->line - 1) + " 行不是表格的内容，已跳过。");
+        const std::string lines = header->line == 2 ? "1" : "1 至 " + Counted(header->line - 1);
+        Notice("表头之前的第 " + lines + " 行不是表格的内容，已跳过。");
     }
     ReadHeader(*header);
     for (auto record = header + 1; record != records.end(); ++record) {
