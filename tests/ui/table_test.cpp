@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -343,7 +344,7 @@ TEST_F(Table, KeysActOnTheHighlightedRows) {
     const TableView view = OpenByWindowMenu();
     ASSERT_TRUE(view);
     PasteIntoTable(view, kThreeRows + L"D\t1\t1\t\t1\t380\r\nE\t1\t1\t\t1\t380\r\n");
-    ASSERT_EQ(view.ItemCount(), 6);
+    ASSERT_EQ(view.ItemCount(), 6) << testing::PrintToString(view.Status(0)) << testing::PrintToString(ClipboardText());
 
     // Rows 2 to 4 highlighted, then Ctrl+Home: only the first row stays, and Ctrl+Delete deletes it alone.
     program.Chord({VK_CONTROL}, VK_HOME);
@@ -641,18 +642,27 @@ TEST_F(Table, TheNameColumnFillsTheWindow) {
     ASSERT_TRUE(view);
     const std::wstring name = L"地下一层制冷机房冷水机组及冷冻水泵、冷却水泵、冷却塔风机（含备用）与补水定压装置";
     PasteIntoTable(view, name + L"\t120\t0.8\t0.9\t\t380\r\n");
+    // Its own width, or all the width the other columns leave, whichever is more
+    // (a screen too narrow for the columns leaves none).
     RECT client{};
     GetClientRect(view.grid(), &client);
-    int columns = 0;
-    for (int i = 0; i < 11; ++i) columns += static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, i, 0));
-    EXPECT_EQ(columns, client.right) << "the columns fill the grid";
+    const auto width = [&](int column) { return static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, column, 0)); };
+    int others = 0;
+    for (int i = 0; i < 11; ++i) others += i == 1 ? 0 : width(i);
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    EXPECT_GT(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, 1, 0), MulDiv(150 + 100, dpi, 96));
+    const int own = MulDiv(150, dpi, 96);
+    EXPECT_EQ(width(1), std::max(own, static_cast<int>(client.right) - others));
+    if (dpi == 96) {
+        EXPECT_GT(width(1), own + 100) << "the window's default width leaves room at 96 DPI";
+    }
 
     const RECT cell = view.CellOnScreen(0, 1);
+    // Onto the cell, then a little further within it, as a hand moves.
     program.MoveMouse({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    program.Settle();
+    program.MoveMouse({(cell.left + cell.right) / 2 + 3, (cell.top + cell.bottom) / 2});
     HWND tip = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (tip = program.PopupOfClass(L"tooltips_class32")) != nullptr; }, 5s))
         << "no tooltip over a long name";
