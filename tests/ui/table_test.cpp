@@ -317,6 +317,7 @@ TEST_F(Table, APasteReplacesOnlyTheRowsTheUserChose) {
     const TableView view = OpenByWindowMenu();
     ASSERT_TRUE(view);
     PasteIntoTable(view, kThreeRows);
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 4; }, 5s)) << "the paste was not taken in";
     EXPECT_EQ(view.FocusedRow(), 3);
     EXPECT_EQ(view.SelectedRows(), (std::vector<int>{3}));
     PasteIntoTable(view, kThreeRows);  // a second paste goes after the first, over nothing
@@ -344,7 +345,7 @@ TEST_F(Table, KeysActOnTheHighlightedRows) {
     const TableView view = OpenByWindowMenu();
     ASSERT_TRUE(view);
     PasteIntoTable(view, kThreeRows + L"D\t1\t1\t\t1\t380\r\nE\t1\t1\t\t1\t380\r\n");
-    ASSERT_EQ(view.ItemCount(), 6) << testing::PrintToString(view.Status(0)) << testing::PrintToString(ClipboardText());
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 6; }, 5s)) << "the paste was not taken in";
 
     // Rows 2 to 4 highlighted, then Ctrl+Home: only the first row stays, and Ctrl+Delete deletes it alone.
     program.Chord({VK_CONTROL}, VK_HOME);
