@@ -178,8 +178,7 @@ void TableTimings(const std::wstring& tarquel) {
     const HWND sumPs = GetWindow(FindWindowExW(table, nullptr, L"Static", L"设备功率 ΣPs (kW)"), GW_HWNDNEXT);
     wchar_t before[64] = {};
     SendMessageW(sumPs, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(before));
-    Keys({VK_CONTROL}, VK_END);
-    Keys({}, VK_UP);
+    Keys({VK_CONTROL}, VK_END);  // the last group
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto editBegin = Clock::now();
     for (WORD key : {WORD('9'), WORD(VK_RETURN)}) Keys({}, key);  // the current column is 用电设备组: a name

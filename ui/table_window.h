@@ -54,6 +54,8 @@ private:
     void OnCommand(UINT id, UINT code, HWND control);
     LRESULT OnNotify(const NMHDR& header);
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
+    LRESULT OnCtlColorEdit(HDC dc, HWND control);
+    void OnGridMenu(POINT screen);
     void OnInitMenuPopup(HMENU menu);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnActivate(UINT state, bool minimised);
@@ -83,6 +85,7 @@ private:
     bool Editable(int column) const override;
     CellLook Look(std::size_t row, int column) const override;
     void CellEdited(std::size_t row, int column, const std::wstring& text) override;
+    void EditRefused(int column) override;
     void CurrentCellChanged() override;
 
     HINSTANCE instance_;
@@ -101,6 +104,7 @@ private:
     bool askBeforeReplacing_ = false;  // the file was not taken in whole: the first save over it asks
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
+    bool altCommandRan_ = false;  // Alt+↑ or Alt+↓ ran a command: the Alt key's release is not for the menu
 };
 
 }  // namespace tarquel

@@ -71,15 +71,20 @@ void TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
         if (WindowText(box) != text) SetWindowTextW(box, text.c_str());  // keeps the caret of a box being typed in
+        InvalidateRect(box, nullptr, TRUE);  // its colour says whether the text set is wrong or unusual
     }
     for (const Total total : kAllTotals) {
         const TotalValue& value = table.Value(total);
         const std::size_t i = IndexOf(total);
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
-        const std::wstring shown =
-            value.state == TotalState::Value && decimals ? ToUtf16(RoundedForDisplay(value.text, *decimals))
-                                                              : fullTexts_[i];
+        // Power factors to four places at most, as in the grid, whatever places the rest show.
+        const bool powerFactor = total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 ||
+                                 total == Total::CosPhiAfter;
+        std::wstring shown = fullTexts_[i];
+        if (value.state == TotalState::Value && decimals) {
+            shown = ToUtf16(powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals));
+        }
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
     SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());

@@ -223,6 +223,24 @@ void Program::RightClickWithMouse(POINT screen) const {
     Settle();
 }
 
+void Program::ClickAt(POINT screen, std::initializer_list<WORD> held) const {
+    BringToFront();
+    const auto keys = [&](bool up) {
+        for (const WORD key : held) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            SendInput(1, &input, sizeof input);
+        }
+    };
+    keys(false);
+    SendMouse(screen, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    Settle();
+    keys(true);
+    Settle();
+}
+
 void Program::MoveMouse(POINT screen) const { SendMouse(screen, {}); }
 
 void Program::Press(WORD key, bool shift) const {
