@@ -5,7 +5,8 @@
 
 Machine and subsystem, imports only from Windows' own DLLs and none that only
 a later action needs, the icon and its group, the version record, the
-resources' language, the manifest, and the hardening flags. Prints each finding; exits 1 if any check fails.
+resources' language, the manifest, and the hardening flags. Prints each
+finding; exits 1 if any check fails.
 """
 import argparse
 import struct
