@@ -4,12 +4,21 @@ namespace tarquel {
 
 namespace {
 
-TOOLINFOW Tool(HWND notified, UINT_PTR id) {
+TOOLINFOW Tool(HWND notified, UINT_PTR id, const RECT& area = {}) {
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.hwnd = notified;
     info.uId = id;
+    info.rect = area;
     return info;
+}
+
+// The tooltip watches the tool's mouse messages itself and asks for the text each time.
+void AddTool(HWND tips, UINT flags, TOOLINFOW info) {
+    if (!tips) return;
+    info.uFlags = flags | TTF_SUBCLASS;
+    info.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 }  // namespace
@@ -20,27 +29,16 @@ Tooltip::Tooltip(HWND owner)
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), nullptr)) {}
 
 void Tooltip::AddWindowTool(HWND notified, HWND tool) const {
-    if (!window_) return;
-    TOOLINFOW info = Tool(notified, reinterpret_cast<UINT_PTR>(tool));
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    AddTool(window_, TTF_IDISHWND, Tool(notified, reinterpret_cast<UINT_PTR>(tool)));
 }
 
 void Tooltip::AddAreaTool(HWND notified, UINT_PTR id, const RECT& area) const {
-    if (!window_) return;
-    TOOLINFOW info = Tool(notified, id);
-    info.uFlags = TTF_SUBCLASS;
-    info.rect = area;
-    info.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    AddTool(window_, 0, Tool(notified, id, area));
 }
 
 void Tooltip::MoveAreaTool(HWND notified, UINT_PTR id, const RECT& area) const {
-    if (!window_) return;
-    TOOLINFOW info = Tool(notified, id);
-    info.rect = area;
-    SendMessageW(window_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    TOOLINFOW info = Tool(notified, id, area);
+    if (window_) SendMessageW(window_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void Tooltip::SetFont(HFONT font) const {
