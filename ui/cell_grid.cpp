@@ -45,8 +45,8 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
     SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
     // The whole text of a cell that shows it rounded or cut off, under the mouse.
-    tips_ = CreateTooltip(list_);
-    AddWindowTool(tips_, parent, list_);
+    tips_ = Tooltip(list_);
+    tips_.AddWindowTool(parent, list_);
     Refresh();
     SetCurrent(0, 1);
 }
@@ -83,7 +83,7 @@ void CellGrid::SetFont(HFONT font, UINT dpi) {
     font_ = font;
     dpi_ = dpi;
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    tips_.SetFont(font);
     if (editor_) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         ListView_SetColumnWidth(list_, static_cast<int>(i), Scaled(columns_[i].width, dpi));
@@ -313,9 +313,7 @@ void CellGrid::EndEdit(bool keep) {
 }
 
 bool CellGrid::OnNotify(const NMHDR& header, LRESULT& result) {
-    if (tips_ && header.hwndFrom == tips_ && header.code == TTN_GETDISPINFOW) {
-        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        info.lpszText = tipText_.data();
+    if (tips_.AnswerText(header, [&](UINT_PTR) { return tipText_; })) {
         result = 0;
         return true;
     }
@@ -437,7 +435,7 @@ void CellGrid::TrackTooltip(POINT client) {
         }
         if (cut) tipText_ = full;
     }
-    SendMessageW(tips_, TTM_POP, 0, 0);
+    tips_.Pop();
 }
 
 LRESULT CALLBACK CellGrid::ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include "handles.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
@@ -123,7 +124,7 @@ private:
     std::span<const GridColumn> columns_;
     HWND list_ = nullptr;
     HWND editor_ = nullptr;
-    HWND tips_ = nullptr;
+    Tooltip tips_;
     HFONT font_ = nullptr;  // the owner's
     UINT dpi_ = 96;
     int column_ = 1;

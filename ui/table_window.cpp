@@ -11,13 +11,13 @@
 #include <vector>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include "clipboard.h"
 #include "file_io.h"
 #include "table_file.h"
 #include "dpi.h"
 #include "messages.h"
+#include "window_class.h"
 #include "window_procedure.h"
 #include "text.h"
 
@@ -182,40 +182,10 @@ std::wstring NoteText(const ParameterNote& note) {
 
 }  // namespace
 
-TableWindow::~TableWindow() {
-    if (window_) DestroyWindow(window_);
-}
-
-bool TableWindow::Open(HWND beside) {
-    if (!window_ && !Create(beside)) return false;
-    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    return true;
-}
-
-void TableWindow::AddGroup(GroupInput group, HWND beside) {
-    if (!Open(beside)) return;
-    grid_->CommitEdit();
-    if (table_.AppendRow(std::move(group))) {
-        Changed();
-        grid_->SetCurrent(table_.RowCount() - 1, static_cast<int>(Column::Group));
-    }
-    SetFocus(grid_->window());
-}
-
-bool TableWindow::Create(HWND beside) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (!GetClassInfoExW(instance_, kClassName, &windowClass)) {
-        windowClass.lpfnWndProc = ObjectWindowProcedure<TableWindow>;
-        windowClass.hInstance = instance_;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        windowClass.hIcon = static_cast<HICON>(
-            LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-        if (!RegisterClassExW(&windowClass)) return false;
+TableWindow* TableWindow::Create(HINSTANCE instance, HWND beside) {
+    if (!RegisterWindowClass(instance, kClassName, ObjectWindowProcedure<TableWindow>,
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+        return nullptr;
     }
     // A size that suits the table, within the work area of Form1's monitor.
     MONITORINFO monitor{};
@@ -226,13 +196,41 @@ bool TableWindow::Create(HWND beside) {
     const int width = std::min<int>(Scaled(1060, dpi), work.right - work.left);
     const int height = std::min<int>(Scaled(680, dpi), work.bottom - work.top);
     UniqueMenu menu = BuildMenu();
-    if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    auto* table = new TableWindow(instance);
+    if (!CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                          work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
-                         width, height, nullptr, menu.get(), instance_, this)) {
-        return false;
+                         width, height, nullptr, menu.get(), instance, table)) {
+        delete table;  // a window never made whole did not take its table with it
+        return nullptr;
     }
     static_cast<void>(menu.release());  // the window destroys its menu
-    return true;
+    table->made_ = true;  // from here on the window owns the table, and ends it at WM_NCDESTROY
+    return table;
+}
+
+TableWindow* TableWindow::Of(HWND window) {
+    wchar_t name[32] = {};
+    // A handle once the table's may since be another window's, even another program's.
+    if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() ||
+        !GetClassNameW(window, name, 32) || wcscmp(name, kClassName) != 0) {
+        return nullptr;
+    }
+    return reinterpret_cast<TableWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void TableWindow::Show() {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+void TableWindow::AddGroup(GroupInput group) {
+    grid_->CommitEdit();
+    if (table_.AppendRow(std::move(group))) {
+        Changed();
+        grid_->SetCurrent(table_.RowCount() - 1, static_cast<int>(Column::Group));
+    }
+    SetFocus(grid_->window());
 }
 
 LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -276,18 +274,13 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Close();
             return 0;
         case WM_DROPFILES:
-            OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
+            if (const auto path = FirstDroppedFile(reinterpret_cast<HDROP>(wParam))) OpenFile(*path);
             return 0;
         case WM_NCDESTROY: {
             // The children are gone with the window; the table goes with them.
             const HWND window = window_;
-            grid_.reset();
-            totals_.reset();
-            table_ = LoadTable();
-            askBeforeReplacing_ = false;
-            window_ = status_ = rowsCaption_ = totalsCaption_ = lastFocus_ = nullptr;
-            notice_.clear();
-            path_.clear();
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            if (made_) delete this;
             return DefWindowProcW(window, message, wParam, lParam);
         }
         default:
@@ -307,7 +300,6 @@ bool TableWindow::OnCreate() {
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTotalsCaptionId)), instance_,
                                      nullptr);
     totals_ = std::make_unique<TotalsPanel>(window_, kTotalsFirstId);
-    DragAcceptFiles(window_, TRUE);
     status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance_, nullptr);
     SetFonts();
@@ -330,7 +322,6 @@ void TableWindow::SetFonts() {
 
 // The grid takes what the captions, the totals and the status bar leave.
 void TableWindow::OnSize() {
-    if (!grid_ || !totals_ || !status_) return;
     SendMessageW(status_, WM_SIZE, 0, 0);
     RECT client{}, status{};
     GetClientRect(window_, &client);
@@ -367,13 +358,12 @@ void TableWindow::OnActivate(UINT state, bool minimised) {
     if (state == WA_INACTIVE) {
         const HWND focus = GetFocus();
         if (focus && IsChild(window_, focus)) lastFocus_ = focus;
-    } else if (!minimised && grid_) {
+    } else if (!minimised) {
         SetFocus(lastFocus_ && IsChild(window_, lastFocus_) ? lastFocus_ : grid_->window());
     }
 }
 
 bool TableWindow::Close() {
-    if (!window_) return true;
     CommitPending();
     if (!AskToSave()) return false;
     DestroyWindow(window_);
@@ -434,8 +424,7 @@ bool TableWindow::Save(bool choosePath) {
 
 // The file is read first: one that cannot be read is reported and changes
 // nothing, and the question about unsaved changes comes only for one that can.
-bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
-    if (!Open(beside)) return false;
+bool TableWindow::OpenFile(const std::wstring& path) {
     CommitPending();
     const FileBytes file = ReadWhole(path, kLargestFile);
     if (file.error) {
@@ -465,17 +454,6 @@ bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
     return true;
 }
 
-void TableWindow::OpenDropped(HDROP drop, HWND beside) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    std::wstring path;
-    if (count > 0) {
-        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-    }
-    DragFinish(drop);
-    if (!path.empty()) OpenFile(path, beside);
-}
-
 void TableWindow::ShowFileError(const std::wstring& path, const std::wstring& what, const std::wstring& reason) {
     const std::wstring text = what + L" " + path + L"\n\n" + Unbroken(reason);
     MessageBoxW(window_, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
@@ -485,7 +463,6 @@ std::wstring TableWindow::DocumentName() const { return path_.empty() ? std::wst
 
 // "*一号楼.csv - 负荷计算表": the file's name, and a star while there are unsaved changes.
 void TableWindow::UpdateTitle() {
-    if (!window_) return;
     const std::wstring title = std::wstring(table_.Modified() ? L"*" : L"") + DocumentName() + L" - " + kTitle;
     if (WindowText(window_) != title) SetWindowTextW(window_, title.c_str());
 }
@@ -501,7 +478,6 @@ void TableWindow::OnCommand(UINT id, UINT code, HWND control) {
 }
 
 void TableWindow::Run(UINT command) {
-    if (!grid_) return;
     CommitPending();
     const RowSpan selected = grid_->SelectedRows();
     std::vector<std::size_t> rows(selected.count);
@@ -589,7 +565,7 @@ void TableWindow::Run(UINT command) {
             if (AskToSave()) NewTable();
             break;
         case kOpen:
-            if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path, window_);
+            if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path);
             break;
         case kSave:
         case kSaveAs:
@@ -607,13 +583,13 @@ void TableWindow::Run(UINT command) {
 
 // Whatever is being typed, in a cell or a parameter, is kept before any command.
 void TableWindow::CommitPending() {
-    if (grid_) grid_->CommitEdit();
+    grid_->CommitEdit();
     CommitParameter(GetFocus());
 }
 
 // Sets the parameter whose box this is (nothing for any other window).
 void TableWindow::CommitParameter(HWND box) {
-    const auto parameter = totals_ ? totals_->ParameterOf(box) : std::nullopt;
+    const auto parameter = totals_->ParameterOf(box);
     if (!parameter || !table_.SetParameter(*parameter, ToUtf8(WindowText(box)))) return;
     Changed();
     if (const auto note = table_.Note(*parameter)) Notify(NoteText(*note));
@@ -705,7 +681,7 @@ void TableWindow::Select(const Touched& touched) {
 // The status bar: a notice after a paste, else the current cell whole (or why
 // its row is left out of the totals); beside it, how many rows are left out.
 void TableWindow::ShowStatus() {
-    if (!status_ || !grid_ || !totals_) return;
+    if (!status_ || !grid_ || !totals_) return;  // the grid's first current cell, while the window is being made
     const std::size_t row = grid_->CurrentRow();
     const int column = grid_->CurrentColumn();
     std::wstring text = notice_;
@@ -731,6 +707,7 @@ void TableWindow::ShowStatus() {
 
 LRESULT TableWindow::OnNotify(const NMHDR& header) {
     LRESULT result = 0;
+    // The list view notifies while the grid is being made, before the grid and the totals are here.
     if (grid_ && grid_->OnNotify(header, result)) return result;
     if (totals_ && totals_->OnNotify(header)) return 0;
     return DefWindowProcW(window_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
@@ -740,7 +717,7 @@ LRESULT TableWindow::OnNotify(const NMHDR& header) {
 LRESULT TableWindow::OnCtlColorStatic(HDC dc, HWND control) {
     const LRESULT brush =
         DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
-    if (totals_ && totals_->IsFault(control)) SetTextColor(dc, RGB(192, 0, 0));
+    if (totals_->IsFault(control)) SetTextColor(dc, RGB(192, 0, 0));
     return brush;
 }
 
@@ -778,7 +755,7 @@ void TableWindow::OnGridMenu(POINT screen) {
 
 void TableWindow::OnInitMenuPopup(HMENU menu) {
     auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-    const RowSpan selected = grid_ ? grid_->SelectedRows() : RowSpan{};
+    const RowSpan selected = grid_->SelectedRows();
     const bool rowsSelected = selected.count > 0;
     enable(kUndo, table_.CanUndo());
     enable(kRedo, table_.CanRedo());
@@ -793,7 +770,7 @@ void TableWindow::OnInitMenuPopup(HMENU menu) {
 }
 
 bool TableWindow::PreTranslate(MSG& message) {
-    if (!window_ || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) return false;
+    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
     if ((message.message == WM_SYSKEYUP || message.message == WM_KEYUP) && message.wParam == VK_MENU &&
         altCommandRan_) {
         // Alt let go after Alt+↑ ran a command: to the system it was Alt pressed alone,
@@ -823,7 +800,7 @@ bool TableWindow::PreTranslate(MSG& message) {
             return true;
         }
         // Enter in a parameter's box sets it; Esc puts back what was set.
-        if (totals_ && totals_->ParameterOf(focus) && message.message == WM_KEYDOWN && modifiers == kNone) {
+        if (totals_->ParameterOf(focus) && message.message == WM_KEYDOWN && modifiers == kNone) {
             if (message.wParam == VK_RETURN) {
                 CommitParameter(focus);
                 SendMessageW(focus, EM_SETSEL, 0, -1);
