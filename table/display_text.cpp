@@ -52,16 +52,35 @@ std::string RoundedForDisplay(std::string_view text, int decimals) {
     return rounded;
 }
 
+std::string PowerFactorForDisplay(std::string_view text) {
+    std::string shown = RoundedForDisplay(text, 4);
+    if (shown == text || shown.find('.') == std::string::npos) return shown;  // no number, or shown as it is
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    return shown;
+}
+
 std::string ShownText(const LoadTable& table, std::size_t row, Column column, std::optional<int> decimals) {
     std::string text = table.Text(row, column);
     if (column == Column::Group) return OnOneLine(text);
-    const CellKind kind = table.Kind(row, column);
-    const bool rounded = kind == CellKind::Result || (kind == CellKind::Derived && column != Column::Un);
-    return decimals && rounded ? RoundedForDisplay(text, *decimals) : text;
+    if (!decimals) return text;
+    switch (table.Kind(row, column)) {
+        case CellKind::Result: return RoundedForDisplay(text, *decimals);
+        case CellKind::Derived: return column == Column::Un ? text : PowerFactorForDisplay(text);
+        default: return text;
+    }
 }
 
 std::string ShownExtraText(const LoadTable& table, std::size_t row, std::size_t index) {
     return OnOneLine(table.ExtraText(row, index));
+}
+
+std::string ShownTotal(const LoadTable& table, Total total, std::optional<int> decimals) {
+    const TotalValue& value = table.Value(total);
+    if (value.state != TotalState::Value || !decimals) return value.text;
+    const bool powerFactor =
+        total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 || total == Total::CosPhiAfter;
+    return powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals);
 }
 
 }  // namespace tarquel

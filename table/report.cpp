@@ -75,17 +75,14 @@ struct Context {
     const LoadTable& table;
     std::optional<int> decimals;
 
-    std::string Shown(std::string_view text) const {
-        return decimals ? RoundedForDisplay(text, *decimals) : std::string(text);
-    }
     const TotalValue& Value(Total total) const { return table.Value(total); }
     bool Has(Total total) const { return Value(total).state == TotalState::Value; }
-    // A total's value as shown, or nothing in particular when it has none.
-    std::string Shown(Total total) const { return Has(total) ? Shown(Value(total).text) : std::string("—"); }
-    // A parameter as the number it is read as ("０.９" -> "0.9"), or its text when it is none.
+    // A total's value as the totals panel shows it, or nothing in particular when it has none.
+    std::string Shown(Total total) const { return Has(total) ? ShownTotal(table, total, decimals) : std::string("—"); }
+    // A parameter as the number the totals read it as ("０.９", "90%" -> "0.9"), or its text when it is none.
     std::string Shown(Parameter parameter) const {
         const std::string& text = table.ParameterText(parameter);
-        const ParsedNumber parsed = ParseNumber(text);
+        const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));
         return parsed.status == ParseStatus::Ok ? FormatNumber(parsed.value).str() : text;
     }
 };
@@ -99,7 +96,7 @@ void TotalLine(Writer& out, const Context& c, Total total, std::string_view symb
     if (!formula.empty()) line += " = " + std::string(formula);
     if (value.state == TotalState::Value) {
         if (!values.empty()) line += " = " + values;
-        line += " = " + c.Shown(value.text);
+        line += " = " + c.Shown(total);
         if (!unit.empty()) line += " " + std::string(unit);
     } else {
         line += "：无法计算，" + OneLine(value.text);

@@ -12,23 +12,14 @@
 #include "file_io.h"
 #include "handles.h"
 #include "messages.h"
+#include "system_library.h"
 #include "text.h"
+#include "window_class.h"
 #include "window_procedure.h"
 
 namespace tarquel {
 
 namespace {
-
-// A function of a system DLL that only a later action needs, loaded then (and
-// kept for the process's life) rather than at start-up through the import table.
-template <typename Function>
-Function* SystemFunction(const wchar_t* dll, const char* name) {
-    HMODULE module = GetModuleHandleW(dll);
-    if (!module) module = LoadLibraryW(dll);
-    if (!module) return nullptr;
-    // Through void (*)(), the type a function pointer may be cast from to any other.
-    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 void ShowError(HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR); }
 
@@ -63,17 +54,8 @@ bool ReportPreview::Show(HWND owner, const Report& report, std::wstring document
     page_ = 0;
     scroll_ = 0;
     if (!window_) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        if (!GetClassInfoExW(instance_, kPreviewClass, &windowClass)) {
-            windowClass.lpfnWndProc = ObjectWindowProcedure<ReportPreview>;
-            windowClass.hInstance = instance_;
-            windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            windowClass.lpszClassName = kPreviewClass;
-            windowClass.hIcon = static_cast<HICON>(
-                LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-            if (!RegisterClassExW(&windowClass)) return false;
-        }
+        // No background: the paint covers everything.
+        if (!RegisterWindowClass(instance_, kPreviewClass, ObjectWindowProcedure<ReportPreview>, nullptr)) return false;
         UniqueMenu menu(CreateMenu());
         for (const PreviewEntry& entry : kPreviewMenu) AppendMenuW(menu.get(), MF_STRING, entry.id, entry.label);
         MONITORINFO monitor{};

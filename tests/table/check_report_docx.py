@@ -41,6 +41,11 @@ def shown(x, places=2):
     return str(Decimal(format(x, ".15G")).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP))
 
 
+def shown_power_factor(x):
+    """A power factor as the grid shows it: four places at most, no trailing zeros."""
+    return shown(x, 4).rstrip("0").rstrip(".")
+
+
 def paragraph_text(p):
     return "".join(t.text or "" for t in p.iter(W + "t"))
 
@@ -144,7 +149,8 @@ def check_report(docx, rows, label):
     qc = text(p * (tan1 - tan2)) if tan1 > tan2 else 0.0
     q_after = text(q - qc)
     s_after = text(math.sqrt(p * p + q_after * q_after))
-    check(f"Qc = P × (tanφ₁ − tanφ₂) = {shown(p)} × ({shown(tan1)} − {shown(tan2)}) = {shown(qc)} kvar" in paragraphs,
+    check(f"Qc = P × (tanφ₁ − tanφ₂) = {shown(p)} × ({shown_power_factor(tan1)} − {shown_power_factor(tan2)}) "
+          f"= {shown(qc)} kvar" in paragraphs,
           f"{label}: Qc = {shown(qc)}")
     units = 1 if s_after <= 2500 * 0.85 else math.ceil(s_after / (2500 * 0.85))
     rating = next(r for r in RATINGS if s_after <= units * r * 0.85)

@@ -124,7 +124,8 @@ TEST(Report, TitleDetailsAndSectionsInOrder) {
 }
 
 // The group table: the grid's titles, cells as the grid shows them, a 合计 row.
-// 46.4949220644339 shows as 46.49 and 46.495; 0.484322104837853 (derived) as 0.48.
+// 46.4949220644339 shows as 46.49 and 46.495; 0.484322104837853 (derived) as a
+// power factor does, to four places whatever the results show: 0.4843.
 TEST(Report, GroupTableShowsTheGridsCells) {
     const LoadTable table = Example();
     struct Case {
@@ -133,10 +134,10 @@ TEST(Report, GroupTableShowsTheGridsCells) {
     };
     const Case cases[] = {
         {2,
-         {"1", "照明", "120", "0.8", "0.9", "0.48", "380", "96.00", "46.49", "106.67", "162.07"},
+         {"1", "照明", "120", "0.8", "0.9", "0.4843", "380", "96.00", "46.49", "106.67", "162.07"},
          {"", "合计", "500.00", "", "", "", "", "377.00", "272.36", "", ""}},
         {3,
-         {"1", "照明", "120", "0.8", "0.9", "0.484", "380", "96.000", "46.495", "106.667", "162.068"},
+         {"1", "照明", "120", "0.8", "0.9", "0.4843", "380", "96.000", "46.495", "106.667", "162.068"},
          {"", "合计", "500.000", "", "", "", "", "377.000", "272.365", "", ""}},
         {std::nullopt,
          {"1", "照明", "120", "0.8", "0.9", "0.484322104837853", "380", "96", "46.4949220644339", "106.666666666667",
@@ -177,8 +178,8 @@ TEST(Report, GroupTableHasThePlainTextColumnsThatHoldData) {
                                                "说明"};
     EXPECT_EQ(titles, expected);
     EXPECT_FALSE(grid.columns[11].number);
-    // Pjs = 0.7 × 80 = 56, Qjs = 56 × 1.02 = 57.12; cosφ = 1 ÷ √(1 + 1.02²) = 0.70007.
-    const std::vector<std::string> row = {"2",     "水泵  （消防）", "80",    "0.7", "0.70", "1.02",
+    // Pjs = 0.7 × 80 = 56, Qjs = 56 × 1.02 = 57.12; cosφ = 1 ÷ √(1 + 1.02²) = 0.700071.
+    const std::vector<std::string> row = {"2",     "水泵  （消防）", "80",    "0.7", "0.7001", "1.02",
                                           "400",   "56.00",          "57.12", "79.99", "115.46", "WP1", ""};
     ASSERT_EQ(grid.rows.size(), 3u);
     EXPECT_EQ(grid.rows[1], row);
@@ -205,6 +206,10 @@ TEST(Report, FormulasWithTheirValues) {
     EXPECT_TRUE(Contains(formulas, "P = K∑p × ΣPjs = 0.9 × 377.00 = 339.30 kW"));
     EXPECT_TRUE(Contains(formulas, "ΣPs = 500.00 kW"));
     EXPECT_TRUE(Contains(formulas, "cosφ′ = P ÷ S′ = 339.30 ÷ 368.80 = 0.92"));
+    // Power factors as the totals panel shows them, to four places: S = √(339.3² + 258.7467²) = 426.7017,
+    // cosφ = 0.795169, tanφ₁ = 258.7467 ÷ 339.3 = 0.762590, tanφ₂ = √(1 − 0.92²) ÷ 0.92 = 0.425998.
+    EXPECT_TRUE(Contains(formulas, "cosφ = P ÷ S = 339.30 ÷ 426.70 = 0.7952"));
+    EXPECT_TRUE(Contains(formulas, "Qc = P × (tanφ₁ − tanφ₂) = 339.30 × (0.7626 − 0.426) = 114.21 kvar"));
     EXPECT_TRUE(Contains(formulas, "有功同时系数 K∑p：0.9"));
     const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
     EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 368.80 kVA 选用 1 台 500 kVA 变压器，"
