@@ -133,6 +133,8 @@ constexpr std::pair<std::string_view, Column> kHeadings[] = {
     {"qjs", Column::Qjs}, {"qc", Column::Qjs}, {"无功功率", Column::Qjs}, {"计算无功功率", Column::Qjs},
     {"sjs", Column::Sjs}, {"sc", Column::Sjs}, {"视在功率", Column::Sjs}, {"计算视在功率", Column::Sjs},
     {"ijs", Column::Ijs}, {"ic", Column::Ijs}, {"计算电流", Column::Ijs},
+    {"接线", Column::Connection}, {"相别", Column::Connection}, {"相序", Column::Connection},
+    {"接入相", Column::Connection},
 };
 
 std::optional<Column> LookUp(std::string_view normalised) {
@@ -174,6 +176,9 @@ bool IsTotalsLabel(std::string_view text) {
     }
     for (const Total total : kAllTotals) {
         if (text == Label(total)) return true;
+    }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (text == Label(value)) return true;
     }
     return false;
 }
@@ -261,8 +266,8 @@ PastedRows ParsePastedRows(std::string_view text) {
     pasted.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);  // about one row a line
 
     // Where each field goes, by position: the typed columns in their input order, or by the header's titles.
-    std::vector<std::optional<Column>> columns = {Column::Group, Column::Ps, Column::Kx,
-                                                  Column::CosPhi, Column::TanPhi, Column::Un};
+    std::vector<std::optional<Column>> columns = {Column::Group, Column::Ps, Column::Kx,     Column::CosPhi,
+                                                  Column::TanPhi, Column::Un, Column::Connection};
     const Record* record = &reader.Next();
     if (IsHeader(*record)) {
         pasted.header = true;
@@ -322,6 +327,9 @@ std::string CopyTable(const LoadTable& table) {
     AppendRows(out, table, all);
     out += "\r\n";
     for (const Parameter parameter : kAllParameters) AppendLine(out, Label(parameter), table.ParameterText(parameter));
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (table.Value(value).state != TotalState::None) AppendLine(out, Label(value), table.Value(value).text);
+    }
     for (const Total total : kAllTotals) AppendLine(out, Label(total), table.Value(total).text);
     AppendLine(out, kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;

@@ -10,6 +10,7 @@
 #include "describe_error.h"
 #include "number_text.h"
 #include "power_factor.h"
+#include "single_phase.h"
 #include "totals.h"
 
 namespace tarquel {
@@ -19,10 +20,11 @@ namespace {
 constexpr std::size_t Index(Column column) { return static_cast<std::size_t>(column); }
 
 constexpr std::array<std::string_view, kColumnCount> kTitles = {
-    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)"};
+    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)",
+    "Ijs (A)"};
 
 constexpr std::array<std::string_view, kColumnCount> kSymbols = {
-    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "Pjs", "Qjs", "Sjs", "Ijs"};
+    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "接线", "Pjs", "Qjs", "Sjs", "Ijs"};
 
 constexpr std::string_view kFirstUn = "380";  // the usual low-voltage supply
 
@@ -82,6 +84,7 @@ const std::string* GroupInput::TextOf(Column column) const {
         case Column::CosPhi: return &cosPhi;
         case Column::TanPhi: return &tanPhi;
         case Column::Un: return &un;
+        case Column::Connection: return &connection;
         default: return nullptr;
     }
 }
@@ -133,7 +136,7 @@ const std::string& LoadTable::ParameterText(Parameter parameter) const {
 
 // The row as Form1 would work it out from the same texts: the Tanφ a typed
 // cosφ derives, then the four results through CalculateLoad itself.
-LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
+LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busUn) {
     // A typed text is never lost: when only the other power factor holds one, that one is the typed one.
     if (input.typed == PowerFactor::TanPhi && input.tanPhi.empty() && !input.cosPhi.empty()) {
         input.typed = PowerFactor::CosPhi;
@@ -154,6 +157,8 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     Row& row = *shared;
     row.input = std::move(input);
     const GroupInput& in = row.input;
+    const ParsedConnection connection = ParseConnection(in.connection);
+    row.singlePhase = IsSinglePhase(connection.connection);
     const std::string& typedPowerFactor = cosPhiTyped ? in.cosPhi : in.tanPhi;
     if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return shared;  // a heading or spacer
 
@@ -161,9 +166,19 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
         row.state = RowState::LeftOut;
         row.problem = RowProblem{cell, std::move(reason)};
     };
+    if (!connection.ok()) {
+        leaveOut(Column::Connection, connection.fault);
+        return shared;
+    }
+    // A single-phase load's empty Un is the voltage it sits on: between line and neutral, or the bus's between lines.
+    std::string un = in.un;
+    if (un.empty() && row.singlePhase) {
+        if (IsLineToLine(connection.connection)) row.busUn.emplace(busUn);
+        un = IsLineToLine(connection.connection) ? busUn : kLineToNeutralUn;
+    }
     // Form1 asks for all four before it converts any; cosφ and Tanφ are one input in two forms.
     const std::pair<Column, const std::string*> required[] = {
-        {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &in.un}};
+        {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &un}};
     for (const auto& [column, text] : required) {
         if (text->empty()) {
             leaveOut(column, std::string(kIncompleteMessage));
@@ -175,13 +190,20 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
         return shared;
     }
 
-    MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
+    MemorySheet sheet(in.kx, in.ps, un, in.tanPhi);
     try {
-        CalculateLoad(sheet);  // Done: every input is filled
+        try {
+            CalculateLoad(sheet);  // Done: every input is filled
+        } catch (const CalculationError& error) {
+            if (!row.singlePhase || error.step() != Field::Ijs) throw;  // a single-phase load's current is its own step
+        }
+        if (row.singlePhase) CalculateSinglePhaseCurrent(sheet);
     } catch (const CalculationError& error) {
         Column cell = ColumnOf(InputsBehind(error).front());
         if (cell == Column::TanPhi && cosPhiTyped) cell = Column::CosPhi;  // the text the user typed
-        leaveOut(cell, DescribeError(error));
+        std::string reason = DescribeError(error);
+        if (cell == Column::Un && row.busUn) reason += "\n两相之间的负荷 Un 为空时取母线电压 Un。";
+        leaveOut(cell, std::move(reason));
         return shared;
     }
     row.results = {sheet.Read(Field::Pjs), sheet.Read(Field::Qjs), sheet.Read(Field::Sjs), sheet.Read(Field::Ijs)};
@@ -190,17 +212,31 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     row.ps = ParseNumber(in.ps).value;
     row.pjs = ParseNumber(row.results[0]).value;
     row.qjs = ParseNumber(row.results[1]).value;
+    if (row.singlePhase) {
+        const PhaseLoads loads = PhaseLoadsOf(connection.connection, row.pjs, row.qjs, ParseNumber(in.tanPhi).value);
+        row.phaseP = loads.p;
+        row.phaseQ = loads.q;
+    }
     return shared;
+}
+
+// The Un a three-phase row inserted at `at` takes for an empty one: the row
+// above's, passing over single-phase rows that leave theirs empty.
+std::string_view LoadTable::UnAbove(std::size_t at) const {
+    while (at > 0 && rows_[at - 1]->singlePhase && rows_[at - 1]->input.un.empty()) --at;
+    return at == 0 ? kFirstUn : std::string_view(rows_[at - 1]->input.un);
 }
 
 std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const {
     std::vector<SharedRow> rows;
     rows.reserve(inputs.size());
-    std::string_view unAbove = at == 0 ? kFirstUn : std::string_view(rows_[at - 1]->input.un);
+    std::string_view unAbove = UnAbove(at);
+    const std::string& busUn = ParameterText(Parameter::BusVoltage);
     for (GroupInput& input : inputs) {
-        if (input.un.empty()) input.un = unAbove;
-        rows.push_back(Compute(std::move(input)));
-        unAbove = rows.back()->input.un;
+        const bool singlePhase = IsSinglePhase(ParseConnection(input.connection).connection);
+        if (input.un.empty() && !singlePhase) input.un = unAbove;
+        rows.push_back(Compute(std::move(input), busUn));
+        if (!singlePhase || !rows.back()->input.un.empty()) unAbove = rows.back()->input.un;
     }
     return rows;
 }
@@ -217,7 +253,7 @@ bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
         (column == Column::CosPhi ? input.tanPhi : input.cosPhi).clear();
     }
     Edit edit;
-    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input))}});
+    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input), ParameterText(Parameter::BusVoltage))}});
     return Record(std::move(edit));
 }
 
@@ -352,17 +388,28 @@ Touched LoadTable::Perform(const Edit& edit, bool undo) {
 }
 
 void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
+    parameters_ = std::move(parameters);
     rows_.clear();
     rows_.reserve(rows.size());
-    for (GroupInput& input : rows) rows_.push_back(Compute(std::move(input)));
-    parameters_ = std::move(parameters);
+    for (GroupInput& input : rows) rows_.push_back(Compute(std::move(input), ParameterText(Parameter::BusVoltage)));
     history_.clear();
     done_ = saved_ = 0;
     UpdateTotals();
 }
 
+// Rows between two lines that took the bus's Un for their empty one are worked
+// out again when it changes, or when an undo brings one back from another bus Un.
+void LoadTable::FollowBusVoltage() {
+    const std::string& busUn = ParameterText(Parameter::BusVoltage);
+    for (SharedRow& row : rows_) {
+        if (row->busUn && *row->busUn != busUn) row = Compute(row->input, busUn);
+    }
+}
+
 void LoadTable::UpdateTotals() {
+    FollowBusVoltage();
     RowSums sums;
+    PhaseSums singlePhase;
     leftOut_ = 0;
     for (const SharedRow& shared : rows_) {
         const Row& row = *shared;
@@ -370,9 +417,25 @@ void LoadTable::UpdateTotals() {
         if (row.state != RowState::Computed) continue;
         ++sums.computed;
         sums.ps += row.ps;
-        sums.pjs += row.pjs;
-        sums.qjs += row.qjs;
+        if (!row.singlePhase) {
+            sums.pjs += row.pjs;
+            sums.qjs += row.qjs;
+            continue;
+        }
+        ++singlePhase.rows;
+        singlePhase.pjs += row.pjs;
+        singlePhase.qjs += row.qjs;
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            singlePhase.phases.p[phase] += row.phaseP[phase];
+            singlePhase.phases.q[phase] += row.phaseQ[phase];
+        }
     }
+    PhaseOutcome phases = WorkOutPhases(singlePhase, sums.pjs, sums.qjs, parameters_);
+    sums.pjs = phases.sumPjs;
+    sums.qjs = phases.sumQjs;
+    sums.fault = std::move(phases.fault);
+    phaseValues_ = std::move(phases.values);
+    rule_ = std::move(phases.rule);
     totals_ = WorkOutTotals(sums, parameters_);
 }
 

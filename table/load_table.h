@@ -35,16 +35,16 @@ namespace tarquel {
 // Rows
 
 // The columns in display order.
-enum class Column { Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Pjs, Qjs, Sjs, Ijs };
+enum class Column { Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs };
 
-inline constexpr std::size_t kColumnCount = 11;
+inline constexpr std::size_t kColumnCount = 12;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns = {
     Column::Number, Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
-    Column::Un, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
+    Column::Un, Column::Connection, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
 
 // The column heading with its unit, as the window and the copied text show it:
-// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)",
+// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)",
 // "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)".
 std::string_view Title(Column column);
 
@@ -65,12 +65,16 @@ struct GroupInput {
     std::string tanPhi;
     std::string un;
     PowerFactor typed = PowerFactor::TanPhi;
+    // 接线: empty or "三相" for a three-phase load; "L1" for one between L1 and
+    // neutral, "L1-L2" for one between two lines, and the other ways designers
+    // write them (single_phase.h). Kept as typed.
+    std::string connection;
 
     // A row from Form1: its four input texts exactly as Form1 read them, Tanφ typed, no name.
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
-    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un); null for 序号 and the results.
+    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线); null for 序号 and the results.
     std::string* TextOf(Column column);
     const std::string* TextOf(Column column) const;
 
@@ -80,7 +84,7 @@ struct GroupInput {
 // How a cell's text came about.
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
-    Typed,    // 用电设备组, Ps, Kx, Un, and whichever of cosφ/Tanφ was typed last
+    Typed,    // 用电设备组, Ps, Kx, Un, 接线, and whichever of cosφ/Tanφ was typed last
     Derived,  // the other of cosφ/Tanφ
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
@@ -109,12 +113,14 @@ enum class Parameter {
     KSumQ,          // K∑q, "0.95"
     TargetCosPhi,   // cosφ₂ to compensate to, "0.92"
     LoadRateLimit,  // highest transformer load rate, "0.85"
+    SinglePhaseLimit,  // single-phase load up to this % of the three-phase load counts as it is, "15"
 };
 
-inline constexpr std::size_t kParameterCount = 5;
+inline constexpr std::size_t kParameterCount = 6;
 
 inline constexpr std::array<Parameter, kParameterCount> kAllParameters = {
-    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::TargetCosPhi, Parameter::LoadRateLimit};
+    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::TargetCosPhi, Parameter::LoadRateLimit,
+    Parameter::SinglePhaseLimit};
 
 using ParameterTexts = std::array<std::string, kParameterCount>;  // indexed by Parameter
 
@@ -122,7 +128,7 @@ std::string_view DefaultText(Parameter parameter);
 ParameterTexts DefaultParameters();
 
 // "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂",
-// "变压器负荷率上限"
+// "变压器负荷率上限", "单相负荷换算界限 (%)"
 std::string_view Label(Parameter parameter);
 
 // The computed totals, in the order they are worked out and shown. Each formula
@@ -130,8 +136,8 @@ std::string_view Label(Parameter parameter);
 // Form1 reads its own results between steps.
 enum class Total {
     SumPs,        // ΣPs: Ps of the computed rows, added in row order
-    SumPjs,       // ΣPjs
-    SumQjs,       // ΣQjs
+    SumPjs,       // ΣPjs, the single-phase rows counted as PhaseValue::Rule says
+    SumQjs,       // ΣQjs, likewise
     P,            // K∑p × ΣPjs
     Q,            // K∑q × ΣQjs
     S,            // √(P² + Q²)
@@ -173,6 +179,49 @@ struct TotalValue {
     std::string text;
     friend bool operator==(const TotalValue&, const TotalValue&) = default;
 };
+
+// ---------------------------------------------------------------------------
+// Single-phase loads (单相负荷)
+
+// What the single-phase rows put on each phase, and how they go into ΣPjs and
+// ΣQjs (single_phase.h works them out). Each a value of the totals: a text as
+// FormatNumber writes it, a fault's reason, or none (no single-phase row).
+enum class PhaseValue {
+    L1P, L1Q, L2P, L2Q, L3P, L3Q,  // the calculation loads on each phase, kW and kvar
+    Unbalance,                      // (largest − smallest phase P) ÷ largest × 100, in %
+    Rule,                           // how the single-phase rows are counted, in words
+};
+
+inline constexpr std::size_t kPhaseValueCount = 8;
+
+inline constexpr std::array<PhaseValue, kPhaseValueCount> kAllPhaseValues = {
+    PhaseValue::L1P, PhaseValue::L1Q, PhaseValue::L2P, PhaseValue::L2Q,
+    PhaseValue::L3P, PhaseValue::L3Q, PhaseValue::Unbalance, PhaseValue::Rule};
+
+// "L1 相有功功率 (kW)", "L1 相无功功率 (kvar)", ..., "三相不平衡度 (%)", "单相负荷换算"
+std::string_view Label(PhaseValue value);
+
+// How the single-phase rows went into ΣPjs and ΣQjs, with the figures as
+// written: P₁ of the single-phase rows up to the limit's share of P₃ of the
+// three-phase rows is added as it is; above it, three times the most loaded
+// phase is.
+struct SinglePhaseRule {
+    enum class Applied { NoSinglePhase, AsTheyAre, ThreeTimesLargest, Fault };
+    Applied applied = Applied::NoSinglePhase;
+    std::string singlePhase, threePhase;  // P₁ and P₃, kW
+    std::string limit;                    // %, as read
+    std::string phase;                    // ThreeTimesLargest: "L1", the most loaded phase
+    std::string p, q;                     // ThreeTimesLargest: 3 × its P and Q
+    std::string fault;                    // Fault: why there is no ΣPjs, e.g. a bad limit
+    friend bool operator==(const SinglePhaseRule&, const SinglePhaseRule&) = default;
+};
+
+// The rule in words, its figures rounded to `decimals` places (whole when negative):
+//   "无单相负荷"
+//   "单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入"
+//   "单相负荷 9 kW > 三相负荷 20 kW 的 15 %：按最大相 L1 的 3 倍计入 12 kW、6 kvar"
+//   the fault's reason
+std::string RuleSentence(const SinglePhaseRule& rule, int decimals = -1);
 
 // The standard transformer ratings in kVA, smallest first.
 inline constexpr std::array<int, 19> kTransformerRatings = {
@@ -222,6 +271,9 @@ public:
     const TotalValue& Value(Total total) const { return totals_[static_cast<std::size_t>(total)]; }
     // Rows with a problem, left out of the totals (blank rows are not counted).
     std::size_t LeftOutCount() const { return leftOut_; }
+    // The phase block: what the single-phase rows put on each phase, and the rule applied.
+    const TotalValue& Value(PhaseValue value) const { return phaseValues_[static_cast<std::size_t>(value)]; }
+    const SinglePhaseRule& Rule() const { return rule_; }
 
     // --- Editing. Each call that changes something is one undo step, clears the
     // redo list and returns true; a call that would change nothing (the same
@@ -229,7 +281,7 @@ public:
     // top) records nothing and returns false. Only the rows an edit touches are
     // worked out again, then the totals.
 
-    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ or Un. Typing into cosφ or
+    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ, Un or 接线. Typing into cosφ or
     // Tanφ makes that one the typed one. The counter and results take no text.
     // The text already shown in the cell is no change.
     bool SetText(std::size_t row, Column column, std::string_view text);
@@ -239,8 +291,9 @@ public:
     bool InsertBlankRow(std::size_t at);
     // A row at the end, e.g. Form1's group by GroupInput::FromForm1.
     bool AppendRow(GroupInput input);
-    // Rows at `at`, e.g. pasted ones. A row with an empty Un takes the Un of the
-    // row above it (the one just inserted, or the table's; "380" at the top).
+    // Rows at `at`, e.g. pasted ones. A three-phase row with an empty Un takes the
+    // Un of the row above it (the one just inserted, or the table's; "380" at the
+    // top); a single-phase one keeps it empty (220 V, or the bus's between lines).
     // When both cosφ and Tanφ are given, `typed` says which one counts.
     bool InsertRows(std::size_t at, std::vector<GroupInput> rows);
     // The rows `replaced` give way to `rows` (a paste over a selection), as one step.
@@ -276,6 +329,9 @@ private:
         RowState state = RowState::Blank;
         std::optional<RowProblem> problem;
         double ps = 0, pjs = 0, qjs = 0;  // the values of the texts, for the sums
+        bool singlePhase = false;         // 接线 names one phase or two lines
+        std::array<double, 3> phaseP{}, phaseQ{};  // computed single-phase: its load on L1, L2, L3
+        std::optional<std::string> busUn;  // the bus Un taken for an empty Un (a load between lines)
     };
     // A row never changes once worked out: the table and its history share it.
     using SharedRow = std::shared_ptr<const Row>;
@@ -293,7 +349,10 @@ private:
         std::string parameterBefore, parameterAfter;
     };
 
-    static SharedRow Compute(GroupInput input);
+    // `busUn` stands in for the empty Un of a load between two lines.
+    static SharedRow Compute(GroupInput input, std::string_view busUn);
+    std::string_view UnAbove(std::size_t at) const;
+    void FollowBusVoltage();
     std::vector<SharedRow> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
     bool Record(Edit edit);
     void Apply(const Splice& splice, bool undo);
@@ -303,6 +362,8 @@ private:
     std::vector<SharedRow> rows_;
     ParameterTexts parameters_;
     std::array<TotalValue, kTotalCount> totals_;
+    std::array<TotalValue, kPhaseValueCount> phaseValues_;
+    SinglePhaseRule rule_;
     std::size_t leftOut_ = 0;
     std::vector<Edit> history_;
     std::size_t done_ = 0;   // edits of history_ in effect; the rest can be redone
@@ -317,14 +378,15 @@ private:
 // quotes with quotes doubled, ragged rows padded, empty lines inside kept as
 // blank rows and trailing ones dropped.
 //
-// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un.
+// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线.
 //   "照明\t120\t0.8\t0.9\t\t380\r\n"    -> {group "照明", ps "120", kx "0.8", cosPhi "0.9", un "380"}, cosφ typed
 //   "\"A\"\"1\"\"\tB\"\t5\n"          -> {group "A\"1\"\tB", ps "5"}
 //
 // A first line that names columns and holds no number is a header: it is
 // skipped and the columns are mapped by title, with or without units and
 // blanks: "Ps", "Ps (kW)", "Ps(kW)", "用电设备组", "cosφ", "cos φ", "Tanφ", "tgφ",
-// "Un", "Kx", and 序号 and the result titles (recognised, not read). Any other
+// "Un", "Kx", "接线" (or 相别, 相序, 接入相), and 序号 and the result titles
+// (recognised, not read). Any other
 // column is ignored and named in `ignoredColumns`. So the table's own copied
 // text pastes back as the same rows; the totals block after it ends the rows.
 //
@@ -337,8 +399,8 @@ private:
 struct PastedRows {
     std::vector<GroupInput> rows;
     bool header = false;
-    // Unknown titles of a header, or "第 7 列" for a filled field beyond the
-    // six columns of a text without one.
+    // Unknown titles of a header, or "第 8 列" for a filled field beyond the
+    // seven columns of a text without one.
     std::vector<std::string> ignoredColumns;
     // Rows whose cosφ text was given beside a Tanφ that does not derive it:
     // Tanφ counts and that cosφ is replaced by the one Tanφ derives.
@@ -347,19 +409,21 @@ struct PastedRows {
 
 PastedRows ParsePastedRows(std::string_view text);
 
-// Tab-separated text for Excel and WPS, CRLF line ends: a header of the eleven
+// Tab-separated text for Excel and WPS, CRLF line ends: a header of the twelve
 // column titles, then one line per row with every cell's full text. Numbers
 // are written in ASCII ("１２０" as "120", same value); tabs and line breaks in
 // a name become spaces; any other text holding them, and any text starting
 // with a quote, is quoted, so that it pastes back as it was.
 //   const std::size_t first[] = {0};
 //   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\r\n"
-//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\r\n"
+//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t\t80\t60\t100\t151.938738300717\r\n"
 std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows);
 
 // Every row as CopyRows writes them, then a blank line and one "label\tvalue"
-// line per parameter, per total (a fault as its reason) and for the rows left
-// out: "有功同时系数 K∑p\t0.9\r\n", ..., "变压器容量\t500 kVA\r\n", ...
+// line per parameter, per value of the phase block that has one (only the rule
+// when no row is single-phase), per total (a fault as its reason) and for the
+// rows left out: "有功同时系数 K∑p\t0.9\r\n", ..., "单相负荷换算\t无单相负荷\r\n",
+// ..., "变压器容量\t500 kVA\r\n", ...
 std::string CopyTable(const LoadTable& table);
 
 // ---------------------------------------------------------------------------

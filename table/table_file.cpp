@@ -9,6 +9,7 @@
 
 #include "number_text.h"
 #include "power_factor.h"
+#include "single_phase.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -195,6 +196,9 @@ public:
             names_.emplace_back(Normalised(Symbol(column)), Heading{column, false});
         }
         names_.emplace_back(Normalised(kTypedPowerFactorTitle), Heading{std::nullopt, true});
+        for (const std::string_view alias : {"相别", "相序", "接入相"}) {
+            names_.emplace_back(Normalised(alias), Heading{Column::Connection, false});
+        }
     }
 
     std::optional<Heading> Find(std::string_view title) const {
@@ -245,8 +249,8 @@ bool SameText(std::string_view written, std::string_view expected) {
 
 // What a labelled line stands for.
 struct Labelled {
-    enum Kind { ParameterLine, TotalLine, LeftOutLine } kind;
-    std::size_t index;  // of the parameter or total
+    enum Kind { ParameterLine, TotalLine, LeftOutLine, PhaseLine } kind;
+    std::size_t index;  // of the parameter, total or phase value
 };
 
 std::optional<Labelled> LabelOf(const Record& record) {
@@ -262,6 +266,9 @@ std::optional<Labelled> LabelOf(const Record& record) {
         if (SameText(label, Label(kAllTotals[i]))) return Labelled{Labelled::TotalLine, i};
     }
     if (SameText(label, kLeftOutLabel)) return Labelled{Labelled::LeftOutLine, 0};
+    for (std::size_t i = 0; i < kPhaseValueCount; ++i) {
+        if (SameText(label, Label(kAllPhaseValues[i]))) return Labelled{Labelled::PhaseLine, i};
+    }
     return std::nullopt;
 }
 
@@ -368,6 +375,7 @@ private:
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
     std::array<std::vector<std::size_t>, kParameterCount> repeatedLines_;  // of a parameter given again
     std::vector<std::pair<std::optional<Total>, std::string_view>> storedTotals_;  // none: the rows left out
+    std::vector<std::pair<PhaseValue, std::string_view>> storedPhases_;
     std::vector<std::size_t> unknownMarks_;
 };
 
@@ -448,6 +456,9 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
         case Labelled::LeftOutLine:
             storedTotals_.emplace_back(std::nullopt, value);
             return;
+        case Labelled::PhaseLine:
+            storedPhases_.emplace_back(kAllPhaseValues[labelled.index], value);
+            return;
     }
 }
 
@@ -526,6 +537,9 @@ void Reader::CompareWithInputs() {
         const std::string computed = total ? table.Value(*total).text : Counted(table.LeftOutCount());
         if (!StillHolds(text, computed)) totals.push_back(Quoted(total ? Label(*total) : kLeftOutLabel));
     }
+    for (const auto& [value, text] : storedPhases_) {
+        if (!StillHolds(text, table.Value(value).text)) totals.push_back(Quoted(Label(value)));
+    }
     if (!totals.empty()) Notice("文件中的" + Joined(totals) + "与按各行算出的不同，已重新计算。");
 }
 
@@ -535,9 +549,15 @@ TableFile Reader::Finish() && {
         Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
+    // The single-phase limit is no news to a file of three-phase rows, as all were before it.
+    const bool singlePhase = std::any_of(rows_.begin(), rows_.end(), [](const GroupInput& row) {
+        return IsSinglePhase(ParseConnection(row.connection).connection);
+    });
+    const std::size_t expected = kParameterCount - (singlePhase ? 0 : 1);
     std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const Parameter parameter = kAllParameters[i];
+        if (!parameterLines_[i] && !singlePhase && parameter == Parameter::SinglePhaseLimit) continue;
         if (!parameterLines_[i]) {
             missing.push_back(Quoted(Label(parameter)));
             defaults.emplace_back(DefaultText(parameter));
@@ -546,7 +566,7 @@ TableFile Reader::Finish() && {
                    Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
-    if (missing.size() == kParameterCount) {
+    if (missing.size() == expected) {
         Notice("文件中没有参数，各参数都用默认值。");
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
@@ -596,6 +616,9 @@ std::string WriteTableFile(const LoadTable& table) {
         out += kLineEnd;
     };
     for (const Parameter parameter : kAllParameters) labelled(Label(parameter), table.ParameterText(parameter));
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (table.Value(value).state != TotalState::None) labelled(Label(value), table.Value(value).text);
+    }
     for (const Total total : kAllTotals) labelled(Label(total), table.Value(total).text);
     labelled(kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;

@@ -7,15 +7,19 @@
 // fields with commas, quotes or line breaks in quotes, quotes doubled. A header
 // of the column titles with their units, one line per row with its inputs as
 // typed and its results in full, then a blank line and one labelled line per
-// parameter, per total and for the rows left out, as CopyTable lays them out:
+// parameter, per value of the phase block, per total and for the rows left
+// out, as CopyTable lays them out:
 //
-//   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
-//   1,照明,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
-//   2,空调,300,0.75,0.8,0.75,380,225,168.75,281.25,427.327701470767,Tanφ
-//   3,"水泵,消防",80,0.7,0.700071410926058,1.02,380,56,57.12,79.9918395837975,121.538591807156,Tanφ
+//   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
+//   1,照明,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
+//   2,空调,300,0.75,0.8,0.75,380,,225,168.75,281.25,427.327701470767,Tanφ
+//   3,"水泵,消防",80,0.7,0.700071410926058,1.02,380,,56,57.12,79.9918395837975,121.538591807156,Tanφ
 //
 //   母线电压 Un (V),380
 //   有功同时系数 K∑p,0.9
+//   …
+//   单相负荷换算界限 (%),15
+//   单相负荷换算,无单相负荷
 //   …
 //   变压器容量,500 kVA
 //   变压器负荷率,0.737608695652174
@@ -70,8 +74,9 @@ struct TableFile {
 //   the header       the first line naming an input column by title or symbol, blanks,
 //                    case and full-width brackets aside ("Ps (kW)", "ps(kW)", "Ps");
 //                    lines above it are skipped (a title line added by hand)
-//   columns          in any order, missing ones empty; other columns are ignored
-//   labelled lines   a first field that is a parameter's, a total's or kLeftOutLabel's
+//   columns          in any order, missing ones empty; other columns are ignored; 接线
+//                    also as 相别, 相序 or 接入相, and a file without it all three-phase
+//   labelled lines   a first field that is a parameter's, a total's, a phase value's or kLeftOutLabel's
 //                    label, nothing after its value: "目标功率因数 cosφ?" too, as a
 //                    code page 936 file has ₂ spelled; anywhere after the header
 //   rows             every other line that is not wholly empty, in file order
@@ -83,14 +88,15 @@ struct TableFile {
 //                    unless the cosφ given derives exactly the Tanφ given and the
 //                    Tanφ does not derive exactly the cosφ
 //
-// Recomputed, not read: 序号, the results, the derived power factor, the totals
-// and the count of rows left out. Where the file's differ from what its inputs
+// Recomputed, not read: 序号, the results, the derived power factor, the phase
+// block, the totals and the count of rows left out. Where the file's differ from what its inputs
 // give (a spreadsheet's fewer digits aside), a notice says so.
 //
 // Notices, for instance:
 //   "以下各列不是负荷计算表的列，已忽略：“备注”、第 14 列。"
 //   "第 3、8 行保存的计算结果与按输入算出的不同，已按输入重新计算。"
 //   "文件中没有“变压器负荷率上限”，已用默认值 0.85。"
+//   (the single-phase limit is missed only in a file with single-phase rows)
 //
 // Errors, for instance:
 //   ""                               -> line 1, column 1: "文件是空的。"

@@ -16,14 +16,17 @@ namespace {
 constexpr std::size_t Index(Total total) { return static_cast<std::size_t>(total); }
 constexpr std::size_t Index(Parameter parameter) { return static_cast<std::size_t>(parameter); }
 
-constexpr std::array<std::string_view, kParameterCount> kParameterDefaults = {"380", "0.9", "0.95", "0.92", "0.85"};
+constexpr std::array<std::string_view, kParameterCount> kParameterDefaults = {"380", "0.9", "0.95", "0.92", "0.85",
+                                                                             "15"};
 
 constexpr std::array<std::string_view, kParameterCount> kParameterLabels = {
-    "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂", "变压器负荷率上限"};
+    "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂", "变压器负荷率上限",
+    "单相负荷换算界限 (%)"};
 
 // How the reasons name a parameter: its label without the unit.
 constexpr std::array<std::string_view, kParameterCount> kParameterNames = {
-    "母线电压 Un", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂", "变压器负荷率上限"};
+    "母线电压 Un", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂", "变压器负荷率上限",
+    "单相负荷换算界限"};
 
 constexpr std::array<std::string_view, kTotalCount> kTotalLabels = {
     "设备功率 ΣPs (kW)",       "计算有功功率 ΣPjs (kW)",   "计算无功功率 ΣQjs (kvar)",
@@ -122,16 +125,8 @@ public:
     const Quantity& operator[](Total total) const { return quantities_[Index(total)]; }
 
     Quantity Read(Parameter parameter) const {
-        const std::string& text = parameters_[Index(parameter)];
-        const std::string name(kParameterNames[Index(parameter)]);
-        if (text.empty()) return Quantity::Fault("请填写" + name + "。");
-        const ParsedNumber parsed = ParseNumber(text);
-        switch (parsed.status) {
-            case ParseStatus::Ok: return parsed.value;
-            case ParseStatus::NotANumber: return Quantity::Fault(name + " 不是有效的数字。");
-            case ParseStatus::OutOfRange: break;
-        }
-        return Quantity::Fault(name + " 的数值超出了可以计算的范围。");
+        ParameterValue read = ReadParameter(parameters_, parameter);
+        return read.fault.empty() ? Quantity(read.value) : Quantity::Fault(std::move(read.fault));
     }
 
     void Write(Total total, Quantity quantity) {
@@ -171,6 +166,19 @@ ParameterTexts DefaultParameters() {
 }
 
 std::string_view Label(Parameter parameter) { return kParameterLabels[Index(parameter)]; }
+
+ParameterValue ReadParameter(const ParameterTexts& parameters, Parameter parameter) {
+    const std::string& text = parameters[Index(parameter)];
+    const std::string name(kParameterNames[Index(parameter)]);
+    if (text.empty()) return {0, "请填写" + name + "。"};
+    const ParsedNumber parsed = ParseNumber(text);
+    switch (parsed.status) {
+        case ParseStatus::Ok: return {parsed.value, ""};
+        case ParseStatus::NotANumber: return {0, name + " 不是有效的数字。"};
+        case ParseStatus::OutOfRange: break;
+    }
+    return {0, name + " 的数值超出了可以计算的范围。"};
+}
 std::string_view Label(Total total) { return kTotalLabels[Index(total)]; }
 
 std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const ParameterTexts& parameters) {
@@ -179,8 +187,8 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
     Worksheet sheet(parameters);
     using T = Total;
     sheet.Write(T::SumPs, sums.ps);
-    sheet.Write(T::SumPjs, sums.pjs);
-    sheet.Write(T::SumQjs, sums.qjs);
+    sheet.Write(T::SumPjs, sums.fault.empty() ? Quantity(sums.pjs) : Quantity::Fault(sums.fault));
+    sheet.Write(T::SumQjs, sums.fault.empty() ? Quantity(sums.qjs) : Quantity::Fault(sums.fault));
 
     const auto product = [](double a, double b) -> Quantity { return a * b; };
     sheet.Write(T::P, Compute(product, sheet.Read(Parameter::KSumP), sheet[T::SumPjs]));

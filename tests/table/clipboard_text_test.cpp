@@ -60,10 +60,11 @@ const PasteCase kPasteCases[] = {
     {"an unmatched quote takes the rest",
      "\"open\tname\r\nrest",
      {Group("open\tname\r\nrest", "", "", "", "", "")}},
-    {"ragged rows, filled fields beyond the sixth reported",
-     "a\t1\r\nb\t2\t0.8\t\t0.75\t380\textra\r\nc\t3\t1\t\t0\t380\t\t\tmore\r\n",
-     {Group("a", "1", "", "", "", ""), Group("b", "2", "0.8", "", "0.75", "380"), Group("c", "3", "1", "", "0", "380")},
-     false, {"第 7 列", "第 9 列"}},
+    {"ragged rows, filled fields beyond the seventh reported",
+     "a\t1\r\nb\t2\t0.8\t\t0.75\t380\tL1\textra\r\nc\t3\t1\t\t0\t380\t\t\tmore\r\n",
+     {Group("a", "1", "", "", "", ""), Group("b", "2", "0.8", "", "0.75", "380", "L1"),
+      Group("c", "3", "1", "", "0", "380")},
+     false, {"第 8 列", "第 9 列"}},
     {"full-width numbers kept as given",
      "泵\t\uFF11\uFF12\uFF10\t\uFF10\uFF0E\uFF18\t\t0\u300275\t\uFF13\uFF18\uFF10",
      {Group("泵", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18", "", "0\u300275", "\uFF13\uFF18\uFF10")}},
@@ -139,17 +140,17 @@ TEST(Copy, RowsAsSpreadsheetText) {
     const LoadTable table = Fixture();
     const std::size_t rows[] = {0, 1, 2, 3};
     EXPECT_EQ(CopyRows(table, rows),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
-              "1\t照明 一层\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t"
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+              "1\t照明 一层\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t"
               "162.067987520765\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n"
-              "3\t二、动力\t\t\t\t\t220\t\t\t\t\r\n"
-              "4\t水泵  二台\t15\t0.7\t0.90\t0.484322104837853\t220\t10.5\t5.08538210079746\t11.6666666666667\t"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\r\n"
+              "3\t二、动力\t\t\t\t\t220\t\t\t\t\t\r\n"
+              "4\t水泵  二台\t15\t0.7\t0.90\t0.484322104837853\t220\t\t10.5\t5.08538210079746\t11.6666666666667\t"
               "30.6179578696901\r\n");
     const std::size_t second[] = {1};
     EXPECT_EQ(CopyRows(table, second),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n");
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\r\n");
 }
 
 // A number cell holding a line break (pasted in quotes) is no number; made
@@ -159,7 +160,7 @@ TEST(Copy, ATextInANumberCellComesBackWhole) {
     table.Load({Group("a\tb", "1", "1", "", "\r\t3\r", "380")}, DefaultParameters());
     const std::size_t first[] = {0};
     const std::string copied = CopyRows(table, first);
-    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\r\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\t\r\n"), std::string::npos) << copied;
     const PastedRows back = ParsePastedRows(copied);
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0], Group("a b", "1", "1", "", "\r\t3\r", "380"));
@@ -171,17 +172,19 @@ TEST(Copy, TheWholeTableWithItsTotals) {
     table.AppendRow(Group("", "x", "1", "", "0", "380"));
     table.SetParameter(Parameter::LoadRateLimit, "0");
     const std::string expected =
-        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
-        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\r\n"
-        "2\t\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\r\n"
-        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t56\t57.12\t79.9918395837975\t121.538591807156\r\n"
-        "4\t\tx\t1\t1\t0\t380\t\t\t\t\r\n"
+        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t162.067987520765\r\n"
+        "2\t\t300\t0.75\t0.8\t0.75\t380\t\t225\t168.75\t281.25\t427.327701470767\r\n"
+        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t\t56\t57.12\t79.9918395837975\t121.538591807156\r\n"
+        "4\t\tx\t1\t1\t0\t380\t\t\t\t\t\r\n"
         "\r\n"
         "母线电压 Un (V)\t380\r\n"
         "有功同时系数 K∑p\t0.9\r\n"
         "无功同时系数 K∑q\t0.95\r\n"
         "目标功率因数 cosφ₂\t0.92\r\n"
         "变压器负荷率上限\t0\r\n"
+        "单相负荷换算界限 (%)\t15\r\n"
+        "单相负荷换算\t无单相负荷\r\n"
         "设备功率 ΣPs (kW)\t500\r\n"
         "计算有功功率 ΣPjs (kW)\t377\r\n"
         "计算无功功率 ΣQjs (kvar)\t272.364922064434\r\n"

@@ -12,9 +12,9 @@ namespace tarquel::testing_table {
 
 // A group as typed: the power factor given is the typed one (Tanφ when both are).
 inline GroupInput Group(std::string group, std::string ps, std::string kx, std::string cosPhi, std::string tanPhi,
-                        std::string un) {
-    GroupInput input{std::move(group), std::move(ps), std::move(kx), std::move(cosPhi), std::move(tanPhi),
-                     std::move(un), PowerFactor::TanPhi};
+                        std::string un, std::string connection = "") {
+    GroupInput input{std::move(group), std::move(ps),        std::move(kx),        std::move(cosPhi),
+                     std::move(tanPhi), std::move(un), PowerFactor::TanPhi, std::move(connection)};
     if (input.tanPhi.empty() && !input.cosPhi.empty()) input.typed = PowerFactor::CosPhi;
     return input;
 }
@@ -26,8 +26,9 @@ inline std::vector<GroupInput> WorkedExample() {
 }
 
 inline ParameterTexts Parameters(std::string un, std::string kSumP, std::string kSumQ, std::string targetCosPhi,
-                                 std::string loadRateLimit) {
-    return {std::move(un), std::move(kSumP), std::move(kSumQ), std::move(targetCosPhi), std::move(loadRateLimit)};
+                                 std::string loadRateLimit, std::string singlePhaseLimit = "15") {
+    return {std::move(un),           std::move(kSumP),         std::move(kSumQ),
+            std::move(targetCosPhi), std::move(loadRateLimit), std::move(singlePhaseLimit)};
 }
 
 inline std::vector<std::string> RowTexts(const LoadTable& table, std::size_t row) {

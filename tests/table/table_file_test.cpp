@@ -24,6 +24,7 @@ namespace tarquel {
 namespace {
 
 using testing_table::Group;
+using testing_table::Parameters;
 using testing_table::RowTexts;
 using testing_table::SameBits;
 using namespace std::string_literals;
@@ -31,8 +32,11 @@ using namespace std::string_literals;
 const AnsiDecoder kAnsi = testing_file::Ansi936ToUtf8;
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
+// The header as files were written before the 接线 column: such files read as they always did.
 constexpr std::string_view kHeader =
     "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数\r\n";
+constexpr std::string_view kWrittenHeader =
+    "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数\r\n";
 // The parameters at their defaults, as the file labels them.
 constexpr std::string_view kParameterLines =
     "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
@@ -121,14 +125,14 @@ TEST(TableFile, WorkedExampleOpensWithItsFigures) {
 
 TEST(TableFile, LayoutForSpreadsheets) {
     const std::string bytes = WriteTableFile(WorkedExample());
-    ASSERT_TRUE(bytes.starts_with(std::string(kMark) + std::string(kHeader)));
+    ASSERT_TRUE(bytes.starts_with(std::string(kMark) + std::string(kWrittenHeader)));
     // Every line ends in CRLF.
     for (std::size_t at = 0; (at = bytes.find_first_of("\r\n", at)) != std::string::npos; at += 2) {
         ASSERT_EQ(bytes.compare(at, 2, "\r\n"), 0) << "at byte " << at;
     }
     // Inputs as typed, results in full, and which power factor was typed.
-    EXPECT_NE(bytes.find("\r\n1,照明,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,"
-                         "162.067987520765,cosφ\r\n2,空调,300,0.75,0.8,0.75,380,225,"),
+    EXPECT_NE(bytes.find("\r\n1,照明,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,"
+                         "162.067987520765,cosφ\r\n2,空调,300,0.75,0.8,0.75,380,,225,"),
               std::string::npos);
     // The labelled lines after a blank one, as the copied table has them.
     EXPECT_NE(bytes.find("\r\n\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n"), std::string::npos);
@@ -204,7 +208,7 @@ TEST(TableFile, NoTextOpensAsAFormula) {
         LoadTable table;
         table.Load({Group(c.name, "", "", "", "", "")}, DefaultParameters());
         const std::string bytes = WriteTableFile(table);
-        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,\r\n"), std::string::npos) << c.name;
+        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,,\r\n"), std::string::npos) << c.name;
         const TableFile file = Read(bytes);
         ASSERT_EQ(file.table.RowCount(), 1u);
         EXPECT_EQ(file.table.Input(0).group, c.name);
@@ -333,7 +337,7 @@ const EditCase kEditCases[] = {
      std::string(kHeader) + "1,泵,10,1,,0,380,10,0,10,15.1938738300717,Tanφ,,,,\r\n,,,,,,,,,,,,,,\r\n"
          "母线电压 Un (V),380,,,,,,,,,,,,,\r\n有功同时系数 K∑p,0.8,,,,,,,,,,,,,\r\n无功同时系数 K∑q,0.95,,,,\r\n"
          "目标功率因数 cosφ₂,0.92,,\r\n变压器负荷率上限,0.85,,,,,,,,,,,,,\r\n",
-     {Group("泵", "10", "1", "", "0", "380")}, {}, {"380", "0.8", "0.95", "0.92", "0.85"}},
+     {Group("泵", "10", "1", "", "0", "380")}, {}, Parameters("380", "0.8", "0.95", "0.92", "0.85")},
     {"numbers a spreadsheet rewrote are read as written",
      WithParameters("1,泵,1.5E+03,0.07,0.8,0.75,380,105,78.75,131.25,199.419594019691,Tanφ\r\n"),
      {Group("泵", "1.5E+03", "0.07", "0.8", "0.75", "380")}},
@@ -380,20 +384,20 @@ const EditCase kEditCases[] = {
      {Group("a", "1", "1", "", "0", "380")},
      {"文件中没有“母线电压 Un (V)”、“无功同时系数 K∑q”、“目标功率因数 cosφ₂”、“变压器负荷率上限”，"
       "已用默认值 380、0.95、0.92、0.85。"},
-     {"380", "0.8", "0.95", "0.92", "0.85"}},
+     Parameters("380", "0.8", "0.95", "0.92", "0.85")},
     {"a plain list of groups takes every default",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n",
      {Group("a", "1", "1", "", "0", "380")},
      {"文件中没有参数，各参数都用默认值。"},
-     {"380", "0.9", "0.95", "0.92", "0.85"}},
+     Parameters("380", "0.9", "0.95", "0.92", "0.85")},
     {"labels as code page 936 spells them, parameters in any order, padded",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n\r\n变压器负荷率上限,0.7,,\r\n目标功率因数 cosφ?,0.95,,\r\n"
          "无功同时系数 K∑q,1\r\n有功同时系数 K∑p, 1 \r\n 母线电压 Un (V) ,10000\r\n",
-     {Group("a", "1", "1", "", "0", "380")}, {}, {"10000", " 1 ", "1", "0.95", "0.7"}},
+     {Group("a", "1", "1", "", "0", "380")}, {}, Parameters("10000", " 1 ", "1", "0.95", "0.7")},
     {"a subscript written as a plain digit",
      std::string(kHeader) + "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
          "目标功率因数 cosφ2,0.9\r\n变压器负荷率上限,0.85\r\n",
-     {}, {}, {"380", "0.9", "0.95", "0.9", "0.85"}},
+     {}, {}, Parameters("380", "0.9", "0.95", "0.9", "0.85")},
     {"a parameter given more than once: the first counts",
      WithParameters("") + "有功同时系数 K∑p,0.5\r\n有功同时系数 K∑p,0.6\r\n",
      {},
