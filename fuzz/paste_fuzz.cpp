@@ -13,6 +13,7 @@
 
 #include "load_table.h"
 #include "number_text.h"
+#include "single_phase.h"
 
 namespace {
 
@@ -70,6 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Total total : kAllTotals) {
         if (copy.Value(total) != original.Value(total)) std::abort();
+    }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (copy.Value(value) != original.Value(value)) std::abort();
+    }
+    if (copy.Rule() != original.Rule()) std::abort();
+
+    // Whatever 接线 holds: a connection whose canonical text reads back as itself, or a reason.
+    for (const GroupInput& row : pasted.rows) {
+        const ParsedConnection parsed = ParseConnection(row.connection);
+        if (parsed.ok() ? ParseConnection(ConnectionText(parsed.connection)).connection != parsed.connection
+                        : parsed.connection != Connection::ThreePhase) {
+            std::abort();
+        }
     }
 
     // Pasting into a table: one step, undone completely.

@@ -30,7 +30,7 @@ constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionI
 // The grid's columns, in the order of Column (their titles are the table's): widths at 96 DPI.
 constexpr GridColumn kColumns[] = {
     {44, true}, {150, false}, {80, true}, {60, true}, {70, true}, {70, true},
-    {60, true}, {86, true},   {86, true}, {86, true}, {86, true},
+    {60, true}, {56, false},  {86, true}, {86, true}, {86, true}, {86, true},
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
@@ -555,7 +555,7 @@ void TableWindow::CopyToClipboardText(const std::string& text) {
 // After every change of the table: the grid, the totals, the status bar.
 void TableWindow::Changed() {
     grid_->Refresh();
-    totals_->Show(table_, decimals_);
+    if (totals_->Show(table_, decimals_)) OnSize();  // the phase block opened or closed
     UpdateTitle();
     notice_.clear();
     ShowStatus();

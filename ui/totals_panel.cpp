@@ -21,7 +21,8 @@ namespace {
 using Entry = std::variant<Parameter, Total, std::monostate>;
 
 constexpr Entry kEntries[] = {
-    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Total::SumPs, Total::SumPjs, Total::SumQjs,
+    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::SinglePhaseLimit, Total::SumPs,
+    Total::SumPjs, Total::SumQjs,
     Total::P, Total::Q, Total::S, Total::I, Total::CosPhi, Total::TanPhi1,
     Parameter::TargetCosPhi, Total::TanPhi2, Total::Qc, Total::QAfter, Total::SAfter, Total::IAfter,
     Total::CosPhiAfter, Parameter::LoadRateLimit, Total::Transformer, Total::LoadRate, std::monostate{},
@@ -60,13 +61,21 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             leftOut_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0);
         }
     }
+    phaseRule_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
+    for (std::size_t i = 0; i < kPhaseFigures; ++i) {
+        phaseCaptions_[i] = create(L"STATIC", ToUtf16(Label(kAllPhaseValues[i])), SS_LEFT | SS_NOPREFIX, 0);
+        phaseBoxes_[i] = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
+        AddWindowTool(tips_, parent, phaseBoxes_[i]);
+        ShowWindow(phaseCaptions_[i], SW_HIDE);  // until a row is single-phase
+        ShowWindow(phaseBoxes_[i], SW_HIDE);
+    }
 }
 
 std::wstring LeftOutNote(std::size_t count) {
     return count ? std::to_wstring(count) + L" 行有误，未计入合计" : std::wstring();
 }
 
-void TotalsPanel::Show(const LoadTable& table, int decimals) {
+bool TotalsPanel::Show(const LoadTable& table, int decimals) {
     for (const Parameter parameter : kAllParameters) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
@@ -83,6 +92,29 @@ void TotalsPanel::Show(const LoadTable& table, int decimals) {
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
     SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());
+
+    // The phase block: its figures only where some row is single-phase.
+    const SinglePhaseRule& rule = table.Rule();
+    ruleFault_ = rule.applied == SinglePhaseRule::Applied::Fault;
+    const std::wstring sentence = ToUtf16(std::string(Label(PhaseValue::Rule)) + "：" + RuleSentence(rule, decimals));
+    if (WindowText(phaseRule_) != sentence) SetWindowTextW(phaseRule_, sentence.c_str());
+    for (std::size_t i = 0; i < kPhaseFigures; ++i) {
+        const TotalValue& value = table.Value(kAllPhaseValues[i]);
+        phaseTexts_[i] = ToUtf16(value.text);
+        phaseFaults_[i] = value.state == TotalState::Fault;
+        const std::wstring shown = value.state == TotalState::Value && decimals >= 0
+                                       ? ToUtf16(RoundedForDisplay(value.text, decimals))
+                                       : phaseTexts_[i];
+        if (WindowText(phaseBoxes_[i]) != shown) SetWindowTextW(phaseBoxes_[i], shown.c_str());
+    }
+    const bool shown = rule.applied != SinglePhaseRule::Applied::NoSinglePhase;
+    if (shown == phasesShown_) return false;
+    phasesShown_ = shown;
+    for (std::size_t i = 0; i < kPhaseFigures; ++i) {
+        ShowWindow(phaseCaptions_[i], shown ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(phaseBoxes_[i], shown ? SW_SHOWNA : SW_HIDE);
+    }
+    return true;
 }
 
 void TotalsPanel::SetFont(HFONT font, UINT dpi) {
@@ -90,30 +122,43 @@ void TotalsPanel::SetFont(HFONT font, UINT dpi) {
     captionWidth_ = 0;
     const WindowDC dc(GetParent(captions_[0]));
     const SelectedObject selected(dc.get(), font);
-    for (const HWND caption : captions_) {
+    for (const auto& captions : {std::span<const HWND>(captions_), std::span<const HWND>(phaseCaptions_)}) {
+      for (const HWND caption : captions) {
         const std::wstring text = WindowText(caption);
         SIZE size{};
         GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
         captionWidth_ = std::max<int>(captionWidth_, size.cx);
         SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      }
     }
-    for (const auto& boxes : {std::span<const HWND>(parameterBoxes_), std::span<const HWND>(totalBoxes_)}) {
+    for (const auto& boxes : {std::span<const HWND>(parameterBoxes_), std::span<const HWND>(totalBoxes_),
+                              std::span<const HWND>(phaseBoxes_)}) {
         for (const HWND box : boxes) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     SendMessageW(leftOut_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(phaseRule_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 int TotalsPanel::ColumnWidth() const { return captionWidth_ + Scaled(kGap + kBoxWidth + kColumnGap, dpi_); }
 
 // Four columns read top to bottom; fewer where the window is narrow, then more rows.
-int TotalsPanel::RowsAt(int width) const {
+int TotalsPanel::ColumnsAt(int width) const {
     const int available = width - 2 * Scaled(kMargin, dpi_) + Scaled(kColumnGap, dpi_);
-    const int columns = std::max(1, std::min(4, available / ColumnWidth()));
-    return (kEntryCount + columns - 1) / columns;
+    return std::max(1, std::min(4, available / ColumnWidth()));
 }
 
-int TotalsPanel::Height(int width) const { return 2 * Scaled(kMargin, dpi_) + RowsAt(width) * Scaled(kRowHeight, dpi_); }
+int TotalsPanel::RowsAt(int width) const { return (kEntryCount + ColumnsAt(width) - 1) / ColumnsAt(width); }
+
+// The rule's line, and the phases' figures under it in the same columns when shown.
+int TotalsPanel::PhaseRowsAt(int width) const {
+    const int columns = ColumnsAt(width);
+    return 1 + (phasesShown_ ? (static_cast<int>(kPhaseFigures) + columns - 1) / columns : 0);
+}
+
+int TotalsPanel::Height(int width) const {
+    return 2 * Scaled(kMargin, dpi_) + (RowsAt(width) + PhaseRowsAt(width)) * Scaled(kRowHeight, dpi_);
+}
 
 void TotalsPanel::LayOut(const RECT& area) {
     const int columnWidth = ColumnWidth();
@@ -136,6 +181,19 @@ void TotalsPanel::LayOut(const RECT& area) {
         MoveWindow(box, x + captionWidth_ + Scaled(kGap, dpi_), y + boxOffset, Scaled(kBoxWidth, dpi_),
                    Scaled(kBoxHeight, dpi_), TRUE);
     }
+
+    const int left = area.left + Scaled(kMargin, dpi_);
+    const int ruleTop = area.top + Scaled(kMargin, dpi_) + rows * Scaled(kRowHeight, dpi_);
+    MoveWindow(phaseRule_, left, ruleTop + boxOffset + Scaled(3, dpi_), std::max(0, static_cast<int>(area.right) - left),
+               Scaled(kBoxHeight, dpi_), TRUE);
+    const int phaseRows = std::max(1, PhaseRowsAt(area.right - area.left) - 1);
+    for (int i = 0; i < static_cast<int>(kPhaseFigures); ++i) {
+        const int x = left + (i / phaseRows) * columnWidth;
+        const int y = ruleTop + (1 + i % phaseRows) * Scaled(kRowHeight, dpi_);
+        MoveWindow(phaseCaptions_[i], x, y + boxOffset + Scaled(3, dpi_), captionWidth_, Scaled(kBoxHeight, dpi_), TRUE);
+        MoveWindow(phaseBoxes_[i], x + captionWidth_ + Scaled(kGap, dpi_), y + boxOffset, Scaled(kBoxWidth, dpi_),
+                   Scaled(kBoxHeight, dpi_), TRUE);
+    }
 }
 
 std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {
@@ -147,13 +205,18 @@ std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {
 std::optional<std::wstring> TotalsPanel::FullTextOf(HWND box) const {
     for (std::size_t i = 0; i < kTotalCount; ++i)
         if (totalBoxes_[i] == box) return fullTexts_[i];
+    for (std::size_t i = 0; i < kPhaseFigures; ++i)
+        if (phaseBoxes_[i] == box) return phaseTexts_[i];
     return std::nullopt;
 }
 
 bool TotalsPanel::IsFault(HWND box) const {
     if (box == leftOut_) return true;
+    if (box == phaseRule_) return ruleFault_;
     for (std::size_t i = 0; i < kTotalCount; ++i)
         if (totalBoxes_[i] == box) return faults_[i];
+    for (std::size_t i = 0; i < kPhaseFigures; ++i)
+        if (phaseBoxes_[i] == box) return phaseFaults_[i];
     return false;
 }
 

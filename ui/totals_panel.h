@@ -25,8 +25,9 @@ public:
     TotalsPanel& operator=(const TotalsPanel&) = delete;
 
     // Shows the table's parameters and totals, values rounded to `decimals`
-    // places (or whole when decimals is negative).
-    void Show(const LoadTable& table, int decimals);
+    // places (or whole when decimals is negative). True when the phase block
+    // opened or closed, and the panel's height changed with it.
+    bool Show(const LoadTable& table, int decimals);
     // The font for every window of the panel, and the sizes at this DPI.
     void SetFont(HFONT font, UINT dpi);
     // The height the panel takes at this width, and placing it in `area`.
@@ -46,7 +47,9 @@ public:
 
 private:
     int ColumnWidth() const;
+    int ColumnsAt(int width) const;
     int RowsAt(int width) const;
+    int PhaseRowsAt(int width) const;
 
     std::array<HWND, kParameterCount> parameterBoxes_{};
     std::array<HWND, kTotalCount> totalBoxes_{};
@@ -54,6 +57,16 @@ private:
     std::array<bool, kTotalCount> faults_{};
     std::array<HWND, kParameterCount + kTotalCount> captions_{};
     HWND leftOut_ = nullptr;  // says how many rows the totals leave out
+    // The phase block below: the rule in words (or that no row is single-phase)
+    // on one line, then the phases' figures, shown only with single-phase rows.
+    static constexpr std::size_t kPhaseFigures = kPhaseValueCount - 1;  // all but the rule
+    HWND phaseRule_ = nullptr;
+    bool ruleFault_ = false;
+    bool phasesShown_ = false;
+    std::array<HWND, kPhaseFigures> phaseCaptions_{};
+    std::array<HWND, kPhaseFigures> phaseBoxes_{};
+    std::array<std::wstring, kPhaseFigures> phaseTexts_;
+    std::array<bool, kPhaseFigures> phaseFaults_{};
     HWND tips_ = nullptr;
     std::wstring tipText_;
     UINT dpi_ = 96;

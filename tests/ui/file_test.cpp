@@ -233,7 +233,7 @@ TEST_F(TableFiles, ADroppedSpreadsheetFileOpensInTheTable) {
     EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 3; }));
     EXPECT_EQ(view.Cell(0, 1), L"照明");
     EXPECT_EQ(view.Cell(1, 1), L"空调");
-    EXPECT_EQ(view.Cell(1, 7), L"225.00");
+    EXPECT_EQ(view.Cell(1, 8), L"225.00");
     EXPECT_TRUE(TitleBecomes(view, L"excel.csv - 负荷计算表"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(TableFiles, AFileGivenAtStartOpensBesideForm1) {
     const TableView view(started);
     ASSERT_TRUE(view);
     EXPECT_TRUE(WaitUntil([&] { return view.ItemCount() == 2; }));
-    EXPECT_EQ(view.Cell(0, 7), L"96.00");
+    EXPECT_EQ(view.Cell(0, 8), L"96.00");
 }
 
 // A file that is no load table is refused with where and why; the table stays.

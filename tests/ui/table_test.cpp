@@ -106,12 +106,12 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 11u);
-        EXPECT_EQ((Texts{row[7], row[8], row[9], row[10]}), shown[i]);
+        ASSERT_EQ(row.size(), 12u);
+        EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
         EXPECT_EQ(row[5], groups[i][3]) << "Tanφ as Form1 read it";
     }
     // The grid shows them rounded to two places; the tooltip and the copy carry them whole.
-    EXPECT_EQ(view.Cell(0, 10), L"151.94");
+    EXPECT_EQ(view.Cell(0, 11), L"151.94");
     EXPECT_EQ(view.Cell(0, 4), L"0.80");
 }
 
@@ -128,8 +128,8 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.9");
     program.Press(VK_RETURN);
     ASSERT_EQ(view.ItemCount(), 2);
-    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"120", L"0.8", L"0.9", L"0.48", L"380", L"96.00", L"46.49",
-                                  L"106.67", L"162.07"}));
+    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"120", L"0.8", L"0.9", L"0.48", L"380", L"", L"96.00",
+                                  L"46.49", L"106.67", L"162.07"}));
 
     // F2 edits the cell in place; Esc drops what was typed there.
     program.Press(VK_UP);
@@ -142,7 +142,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.5");
     program.Press(VK_RETURN);
     EXPECT_EQ(view.Cell(0, 3), L"0.5");
-    EXPECT_EQ(view.Cell(0, 7), L"60.00");
+    EXPECT_EQ(view.Cell(0, 8), L"60.00");
     EXPECT_EQ(view.FocusedRow(), 1);
 
     // Typing Tanφ makes it the typed one; cosφ then follows from it.
@@ -176,14 +176,14 @@ TEST_F(Table, PastedGroupsGiveTheTotalsCompensationAndTransformer) {
     ASSERT_EQ(view.ItemCount(), 4);
     EXPECT_NE(view.Status(0).find(L"已粘贴 3 行"), std::wstring::npos) << testing::PrintToString(view.Status(0));
     EXPECT_EQ(view.Cell(1, 2), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
-    EXPECT_EQ(view.Cell(1, 7), L"225.00");
+    EXPECT_EQ(view.Cell(1, 8), L"225.00");
     EXPECT_EQ(view.Total(L"有功功率 P (kW)"), L"339.30");
     EXPECT_EQ(view.Total(L"变压器容量"), L"500 kVA");
 
     const std::vector<Texts> copied = CopyAll(view);
-    EXPECT_EQ(copied[1][8], L"46.4949220644339");
-    EXPECT_EQ(copied[2][8], L"168.75");
-    EXPECT_EQ(copied[3][8], L"57.12");
+    EXPECT_EQ(copied[1][9], L"46.4949220644339");
+    EXPECT_EQ(copied[2][9], L"168.75");
+    EXPECT_EQ(copied[3][9], L"57.12");
     EXPECT_EQ(Labelled(copied, L"有功功率 P (kW)"), L"339.3");
     EXPECT_EQ(Labelled(copied, L"变压器容量"), L"500 kVA");
 
@@ -200,7 +200,7 @@ TEST_F(Table, ABadInputIsMarkedExplainedAndLeftOutOfTheTotals) {
     PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n动力\t300\t0.75\t\t0.75\tx\r\n");
     ASSERT_EQ(view.ItemCount(), 3);
     EXPECT_EQ(view.Cell(1, 6), L"x") << "the bad text is kept for correcting";
-    EXPECT_EQ(view.Cell(1, 7), L"") << "a faulty row computes nothing";
+    EXPECT_EQ(view.Cell(1, 8), L"") << "a faulty row computes nothing";
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
     program.Press(VK_DOWN);
     EXPECT_NE(view.Status(0).find(L"Un 不是有效的数字。"), std::wstring::npos) << testing::PrintToString(view.Status(0));
@@ -217,10 +217,92 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     program.Chord({VK_CONTROL}, 'C');
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
-                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)"}));
-    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
+    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"接线",
+                                L"Pjs (kW)", L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)"}));
+    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"", L"225", L"168.75",
                                 L"281.25", L"427.327701470767"}));
+}
+
+// The single-phase examples: pasted, by position and under a header with 接线,
+// then the limit set in its box; the whole-table copy carries the phase block.
+TEST_F(Table, SinglePhaseLoadsPastedAreCountedByTheRule) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view.Total(L"单相负荷换算界限 (%)"), L"15");
+    // 2 kW and 0.5 kW beside 20 kW three-phase: 2.5 ≤ 3, added as they are.
+    PasteIntoTable(view, L"动力\t20\t1\t\t0.75\t380\r\n照明\t2\t1\t\t0.5\t\tL1\r\n插座\t0.5\t1\t\t0.5\t\tL2\r\n");
+    ASSERT_EQ(view.ItemCount(), 4);
+    std::vector<Texts> copied = CopyAll(view);
+    ASSERT_GE(copied.size(), 3u);
+    ASSERT_EQ(copied[2].size(), 12u);
+    EXPECT_EQ(copied[2][7], L"L1");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"22.5");
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入");
+    EXPECT_EQ(Labelled(copied, L"L2 相有功功率 (kW)"), L"0.5");
+    EXPECT_EQ(view.Total(L"L1 相有功功率 (kW)"), L"2.00");
+    program.Chord({VK_CONTROL}, 'Z');
+
+    // 4, 2 and 3 kW on the three phases: 9 > 3, three times L1 and the 20 kW.
+    PasteIntoTable(view,
+                   L"用电设备组\tPs (kW)\tKx\tTanφ\tUn (V)\t相别\r\n动力\t20\t1\t0.75\t380\t三相\r\n"
+                   L"照明1\t4\t1\t0.5\t\tL1\r\n照明2\t2\t1\t0.5\t\tB相\r\n照明3\t3\t1\t0.5\t\tL3\r\n");
+    ASSERT_EQ(view.ItemCount(), 5);
+    copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"32");
+    EXPECT_EQ(Labelled(copied, L"计算无功功率 ΣQjs (kvar)"), L"21");
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 9 kW > 三相负荷 20 kW 的 15 %：按最大相 L1 的 3 倍计入 12 kW、6 kvar");
+    EXPECT_EQ(Labelled(copied, L"三相不平衡度 (%)"), L"50");
+    EXPECT_EQ(view.Total(L"计算有功功率 ΣPjs (kW)"), L"32.00");
+
+    // F6 to the totals, Tab to the limit: at 50 % they count as they are.
+    program.Press(VK_F6);
+    for (int i = 0; i < 3; ++i) program.Press(VK_TAB);
+    EXPECT_EQ(program.Focus(), view.TotalBox(L"单相负荷换算界限 (%)"));
+    program.Type(L"50");
+    program.Press(VK_RETURN);
+    copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算界限 (%)"), L"50");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"29");
+}
+
+// Two 7 kW welders typed in, one between L1 and L2, one between L2 and L3: L2
+// carries 7 kW and 7.14 kvar, and the equivalent load is three times that.
+TEST_F(Table, WeldersTypedBetweenLines) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    EXPECT_NE(FindWindowExW(view.window(), nullptr, L"Static", L"单相负荷换算：无单相负荷"), nullptr)
+        << "one line says there is no single-phase row";
+    EXPECT_FALSE(IsWindowVisible(view.TotalBox(L"L1 相有功功率 (kW)")));
+    for (const wchar_t* connection : {L"L1-L2", L"bc"}) {
+        // 用电设备组 to 接线, then past the results to the next row.
+        for (const wchar_t* text : {L"电焊机", L"7", L"1", L"0.7", L"", L"", connection, L"", L"", L"", L""}) {
+            if (*text) program.Type(text);
+            program.Press(VK_TAB);
+        }
+    }
+    ASSERT_EQ(view.ItemCount(), 3);
+    EXPECT_EQ(view.Cell(1, 7), L"bc");
+    EXPECT_EQ(view.Cell(0, 11), L"26.32") << "10 kVA ÷ 380 V, no 1.732";
+    EXPECT_EQ(view.Total(L"L2 相有功功率 (kW)"), L"7.00");
+    EXPECT_EQ(view.Total(L"L2 相无功功率 (kvar)"), L"7.14");
+    EXPECT_TRUE(IsWindowVisible(view.TotalBox(L"L2 相无功功率 (kvar)")));
+    const std::vector<Texts> copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"L2 相有功功率 (kW)"), L"7");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"21");
+    EXPECT_EQ(Labelled(copied, L"计算无功功率 ΣQjs (kvar)").substr(0, 5), L"21.42");
+    const std::wstring rule = Labelled(copied, L"单相负荷换算");
+    EXPECT_TRUE(rule.starts_with(L"单相负荷 14 kW > 三相负荷 0 kW 的 15 %：按最大相 L2 的 3 倍计入 21 kW、21.42")) << rule;
+
+    // A connection the table does not know marks the cell and leaves the row out.
+    program.Press(VK_UP);
+    for (int i = 0; i < 6; ++i) program.Press(VK_RIGHT);
+    program.Type(L"L4");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(view.Cell(1, 7), L"L4");
+    EXPECT_EQ(view.Cell(1, 8), L"");
+    EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
+    program.Press(VK_UP);
+    EXPECT_NE(view.Status(0).find(L"接线无法识别"), std::wstring::npos) << testing::PrintToString(view.Status(0));
 }
 
 // Moved to a monitor of another DPI, the table takes the rectangle Windows
@@ -258,7 +340,7 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
     const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
     EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
-    EXPECT_EQ(view.Cell(0, 7), L"96.00");
+    EXPECT_EQ(view.Cell(0, 8), L"96.00");
 }
 
 TEST_F(Table, ClosingForm1ClosesTheTable) {
