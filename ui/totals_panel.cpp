@@ -123,13 +123,13 @@ void TotalsPanel::SetFont(HFONT font, UINT dpi) {
     const WindowDC dc(GetParent(captions_[0]));
     const SelectedObject selected(dc.get(), font);
     for (const auto& captions : {std::span<const HWND>(captions_), std::span<const HWND>(phaseCaptions_)}) {
-      for (const HWND caption : captions) {
-        const std::wstring text = WindowText(caption);
-        SIZE size{};
-        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-        captionWidth_ = std::max<int>(captionWidth_, size.cx);
-        SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-      }
+        for (const HWND caption : captions) {
+            const std::wstring text = WindowText(caption);
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+            captionWidth_ = std::max<int>(captionWidth_, size.cx);
+            SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
     }
     for (const auto& boxes : {std::span<const HWND>(parameterBoxes_), std::span<const HWND>(totalBoxes_),
                               std::span<const HWND>(phaseBoxes_)}) {
