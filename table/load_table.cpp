@@ -397,21 +397,15 @@ void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
     UpdateTotals();
 }
 
-// Rows between two lines that took the bus's Un for their empty one are worked
-// out again when it changes, or when an undo brings one back from another bus Un.
-void LoadTable::FollowBusVoltage() {
-    const std::string& busUn = ParameterText(Parameter::BusVoltage);
-    for (SharedRow& row : rows_) {
-        if (row->busUn && *row->busUn != busUn) row = Compute(row->input, busUn);
-    }
-}
-
 void LoadTable::UpdateTotals() {
-    FollowBusVoltage();
     RowSums sums;
     PhaseSums singlePhase;
     leftOut_ = 0;
-    for (const SharedRow& shared : rows_) {
+    const std::string& busUn = ParameterText(Parameter::BusVoltage);
+    for (SharedRow& shared : rows_) {
+        // A row between two lines that took the bus's Un for its empty one is worked out
+        // again when that changes, or when an undo brings it back from another bus Un.
+        if (shared->busUn && *shared->busUn != busUn) shared = Compute(shared->input, busUn);
         const Row& row = *shared;
         if (row.state == RowState::LeftOut) ++leftOut_;
         if (row.state != RowState::Computed) continue;

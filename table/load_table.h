@@ -352,7 +352,6 @@ private:
     // `busUn` stands in for the empty Un of a load between two lines.
     static SharedRow Compute(GroupInput input, std::string_view busUn);
     std::string_view UnAbove(std::size_t at) const;
-    void FollowBusVoltage();
     std::vector<SharedRow> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
     bool Record(Edit edit);
     void Apply(const Splice& splice, bool undo);

@@ -116,6 +116,7 @@ std::string Overflow(PhaseValue value) {
 }  // namespace
 
 ParsedConnection ParseConnection(std::string_view text) {
+    if (text.empty()) return {Connection::ThreePhase, ""};  // most rows: nothing to read
     std::string normalised = Normalised(text);
     if (normalised.empty() || normalised == "三相") return {Connection::ThreePhase, ""};
     constexpr std::string_view kPhase = "相";
