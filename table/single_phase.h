@@ -59,6 +59,12 @@ inline bool IsLineToLine(Connection connection) {
 // a load between two lines takes the bus's Un.
 inline constexpr std::string_view kLineToNeutralUn = "220";
 
+// The Un a row with an empty one is worked out at: 220 V between a line and
+// neutral, the bus's Un for a three-phase load and one between two lines.
+inline std::string_view EmptyUnVoltage(Connection connection, std::string_view busVoltage) {
+    return IsSinglePhase(connection) && !IsLineToLine(connection) ? kLineToNeutralUn : busVoltage;
+}
+
 // Step D of the calculation for a single-phase load: Ijs = Sjs ÷ Un × 1000,
 // read from the sheet's Sjs and Un texts and written to Ijs, the load's
 // current in its one circuit (no 1.732). Throws as CalculateLoad does: NotANumber

@@ -75,7 +75,7 @@ std::wstring LeftOutNote(std::size_t count) {
     return count ? std::to_wstring(count) + L" 行有误，未计入合计" : std::wstring();
 }
 
-bool TotalsPanel::Show(const LoadTable& table, int decimals) {
+bool TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
     for (const Parameter parameter : kAllParameters) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
@@ -87,7 +87,7 @@ bool TotalsPanel::Show(const LoadTable& table, int decimals) {
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
         const std::wstring shown =
-            value.state == TotalState::Value && decimals >= 0 ? ToUtf16(RoundedForDisplay(value.text, decimals))
+            value.state == TotalState::Value && decimals ? ToUtf16(RoundedForDisplay(value.text, *decimals))
                                                               : fullTexts_[i];
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
@@ -96,14 +96,14 @@ bool TotalsPanel::Show(const LoadTable& table, int decimals) {
     // The phase block: its figures only where some row is single-phase.
     const SinglePhaseRule& rule = table.Rule();
     ruleFault_ = rule.applied == SinglePhaseRule::Applied::Fault;
-    const std::wstring sentence = ToUtf16(std::string(Label(PhaseValue::Rule)) + "：" + RuleSentence(rule, decimals));
+    const std::wstring sentence = ToUtf16(std::string(Label(PhaseValue::Rule)) + "：" + RuleSentence(rule, decimals.value_or(-1)));
     if (WindowText(phaseRule_) != sentence) SetWindowTextW(phaseRule_, sentence.c_str());
     for (std::size_t i = 0; i < kPhaseFigures; ++i) {
         const TotalValue& value = table.Value(kAllPhaseValues[i]);
         phaseTexts_[i] = ToUtf16(value.text);
         phaseFaults_[i] = value.state == TotalState::Fault;
-        const std::wstring shown = value.state == TotalState::Value && decimals >= 0
-                                       ? ToUtf16(RoundedForDisplay(value.text, decimals))
+        const std::wstring shown = value.state == TotalState::Value && decimals
+                                       ? ToUtf16(RoundedForDisplay(value.text, *decimals))
                                        : phaseTexts_[i];
         if (WindowText(phaseBoxes_[i]) != shown) SetWindowTextW(phaseBoxes_[i], shown.c_str());
     }

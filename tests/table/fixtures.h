@@ -13,8 +13,8 @@ namespace tarquel::testing_table {
 // A group as typed: the power factor given is the typed one (Tanφ when both are).
 inline GroupInput Group(std::string group, std::string ps, std::string kx, std::string cosPhi, std::string tanPhi,
                         std::string un, std::string connection = "") {
-    GroupInput input{std::move(group), std::move(ps),        std::move(kx),        std::move(cosPhi),
-                     std::move(tanPhi), std::move(un), PowerFactor::TanPhi, std::move(connection)};
+    GroupInput input{std::move(group),  std::move(ps), std::move(kx),        std::move(cosPhi),
+                     std::move(tanPhi), std::move(un), PowerFactor::TanPhi, std::move(connection), {}};
     if (input.tanPhi.empty() && !input.cosPhi.empty()) input.typed = PowerFactor::CosPhi;
     return input;
 }

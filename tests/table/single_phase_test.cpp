@@ -146,7 +146,10 @@ TEST(SinglePhaseRows, CurrentOnTheVoltageTheLoadSitsOn) {
                 Group("动力", "2", "1", "", "0.5", "380")},
                DefaultParameters());
     for (std::size_t row = 0; row < 4; ++row) ASSERT_EQ(table.State(row), RowState::Computed) << row;
-    EXPECT_EQ(table.Text(0, Column::Un), "") << "the typed text is kept";
+    EXPECT_EQ(table.Input(0).un, "") << "the typed text is kept";
+    EXPECT_EQ(table.Text(0, Column::Un), "220") << "shown as the voltage it is worked out at";
+    EXPECT_EQ(table.Kind(0, Column::Un), CellKind::Derived);
+    EXPECT_EQ(table.Text(2, Column::Un), "380");
     EXPECT_TRUE(SameBits(table.Text(0, Column::Ijs), SinglePhaseCurrent(table.Text(0, Column::Sjs), 220)));
     EXPECT_TRUE(SameBits(table.Text(1, Column::Ijs), SinglePhaseCurrent(table.Text(1, Column::Sjs), 230)));
     // 7 kW at cosφ 0.7 is 10 kVA: 26.3 A at 380 V.
@@ -196,16 +199,29 @@ TEST(SinglePhaseRows, ABadConnectionIsMarkedAndLeftOut) {
     EXPECT_EQ(table.Value(PhaseValue::L1P).text, "2");
 }
 
-// Pasted rows: a three-phase row takes the Un above it, a single-phase one keeps
-// its empty Un and passes the one above on.
-TEST(SinglePhaseRows, InsertedRowsTakeTheUnAboveOnlyWhenThreePhase) {
+// An empty Un stays empty in every row, pasted or typed: the cell shows, as
+// derived, the voltage the row is worked out at: 220 V between a line and
+// neutral, the bus's Un otherwise, and follows the bus.
+TEST(SinglePhaseRows, AnEmptyUnShowsTheVoltageTheLoadSitsOn) {
     LoadTable table;
     table.AppendRow(Group("a", "1", "1", "", "0", "400"));
-    table.InsertRows(1, ParsePastedRows("b\t1\t1\t\t0\t\tL1\r\nc\t1\t1\t\t0\t\t\r\n").rows);
-    EXPECT_EQ(table.Text(1, Column::Un), "");
+    table.InsertRows(1, ParsePastedRows("b\t1\t1\t\t0\t\tL1\r\nc\t1\t1\t\t0\t\t\r\nd\t1\t1\t\t0\t\tL1-L2\r\n").rows);
+    ASSERT_EQ(table.RowCount(), 4u);
+    for (std::size_t row = 1; row < 4; ++row) {
+        EXPECT_EQ(table.Input(row).un, "") << row;
+        EXPECT_EQ(table.Kind(row, Column::Un), CellKind::Derived) << row;
+    }
+    EXPECT_EQ(table.Kind(0, Column::Un), CellKind::Typed);
+    EXPECT_EQ(table.Text(1, Column::Un), "220");
+    EXPECT_EQ(table.Text(2, Column::Un), "380");
+    EXPECT_EQ(table.Text(3, Column::Un), "380");
+    ASSERT_TRUE(table.SetParameter(Parameter::BusVoltage, "400"));
+    EXPECT_EQ(table.Text(1, Column::Un), "220");
     EXPECT_EQ(table.Text(2, Column::Un), "400");
-    table.InsertRows(3, {Group("d", "1", "1", "", "0", "")});
     EXPECT_EQ(table.Text(3, Column::Un), "400");
+    // 1 kW at Tanφ 0: 1 kVA, so 1000 ÷ Un amperes on one circuit.
+    EXPECT_TRUE(SameBits(table.Text(1, Column::Ijs), SinglePhaseCurrent(table.Text(1, Column::Sjs), 220)));
+    EXPECT_TRUE(SameBits(table.Text(3, Column::Ijs), SinglePhaseCurrent(table.Text(3, Column::Sjs), 400)));
 }
 
 // ---------------------------------------------------------------------------
@@ -393,7 +409,8 @@ TEST(SinglePhaseFile, OpensAsSavedWithItsPhaseLines) {
     const auto read = ReadTableFile(bytes, AnsiDecoder());
     ASSERT_TRUE(std::holds_alternative<TableFile>(read));
     const TableFile& file = std::get<TableFile>(read);
-    EXPECT_TRUE(file.notices.empty()) << file.notices.front();
+    // Only the bad connection is news: the row is named with its cell.
+    EXPECT_EQ(file.notices, (std::vector<std::string>{"以下各行未计入合计：第 6 行第 8 列（接线）：接线无法识别。"}));
     EXPECT_EQ(file.table.Parameters(), table.Parameters());
     ExpectSameTable(file.table, table);
     for (std::size_t row = 0; row < table.RowCount(); ++row) EXPECT_EQ(file.table.Input(row), table.Input(row));
@@ -414,6 +431,7 @@ TEST(SinglePhaseFile, WhatTheFileSaysDifferently) {
     ASSERT_TRUE(std::holds_alternative<TableFile>(read));
     EXPECT_EQ(std::get<TableFile>(read).notices,
               (std::vector<std::string>{"文件中没有“单相负荷换算界限 (%)”，已用默认值 15。",
+                                        "以下各行未计入合计：第 6 行第 8 列（接线）：接线无法识别。",
                                         "文件中的“L2 相有功功率 (kW)”与按各行算出的不同，已重新计算。"}));
 }
 

@@ -106,9 +106,10 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 12u);
+        ASSERT_EQ(row.size(), 13u);
         EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
         EXPECT_EQ(row[5], groups[i][3]) << "Tanφ as Form1 read it";
+        EXPECT_EQ(row[12], L"Tanφ") << "the copy says which power factor was typed";
     }
     // The grid shows them rounded to two places; the tooltip and the copy carry them whole.
     EXPECT_EQ(view.Cell(0, 11), L"151.94");
@@ -218,9 +219,9 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"接线",
-                                L"Pjs (kW)", L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)"}));
+                                L"Pjs (kW)", L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"输入的功率因数"}));
     EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"", L"225", L"168.75",
-                                L"281.25", L"427.327701470767"}));
+                                L"281.25", L"427.327701470767", L"Tanφ"}));
 }
 
 // The single-phase examples: pasted, by position and under a header with 接线,
@@ -234,7 +235,7 @@ TEST_F(Table, SinglePhaseLoadsPastedAreCountedByTheRule) {
     ASSERT_EQ(view.ItemCount(), 4);
     std::vector<Texts> copied = CopyAll(view);
     ASSERT_GE(copied.size(), 3u);
-    ASSERT_EQ(copied[2].size(), 12u);
+    ASSERT_EQ(copied[2].size(), 13u);
     EXPECT_EQ(copied[2][7], L"L1");
     EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"22.5");
     EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入");
