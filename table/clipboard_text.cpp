@@ -133,6 +133,8 @@ constexpr std::pair<std::string_view, Column> kHeadings[] = {
     {"qjs", Column::Qjs}, {"qc", Column::Qjs}, {"无功功率", Column::Qjs}, {"计算无功功率", Column::Qjs},
     {"sjs", Column::Sjs}, {"sc", Column::Sjs}, {"视在功率", Column::Sjs}, {"计算视在功率", Column::Sjs},
     {"ijs", Column::Ijs}, {"ic", Column::Ijs}, {"计算电流", Column::Ijs},
+    {"负荷等级", Column::Grade}, {"负荷级别", Column::Grade}, {"负荷分级", Column::Grade}, {"等级", Column::Grade},
+    {"用途", Column::Use}, {"负荷用途", Column::Use}, {"负荷性质", Column::Use}, {"平时", Column::Use},
 };
 
 std::optional<Column> LookUp(std::string_view normalised) {

@@ -19,10 +19,11 @@ namespace {
 constexpr std::size_t Index(Column column) { return static_cast<std::size_t>(column); }
 
 constexpr std::array<std::string_view, kColumnCount> kTitles = {
-    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)"};
+    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)",
+    "负荷等级", "用途"};
 
 constexpr std::array<std::string_view, kColumnCount> kSymbols = {
-    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "Pjs", "Qjs", "Sjs", "Ijs"};
+    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "Pjs", "Qjs", "Sjs", "Ijs", "负荷等级", "用途"};
 
 constexpr std::string_view kFirstUn = "380";  // the usual low-voltage supply
 
@@ -82,6 +83,8 @@ const std::string* GroupInput::TextOf(Column column) const {
         case Column::CosPhi: return &cosPhi;
         case Column::TanPhi: return &tanPhi;
         case Column::Un: return &un;
+        case Column::Grade: return &grade;
+        case Column::Use: return &use;
         default: return nullptr;
     }
 }
@@ -174,6 +177,14 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
         leaveOut(Column::CosPhi, std::move(cosPhiFault));
         return shared;
     }
+    const std::optional<LoadClass> loadClass = LoadClassOf(in.grade);
+    const std::optional<LoadUse> use = LoadUseOf(in.use);
+    if (!loadClass || !use) {
+        leaveOut(loadClass ? Column::Use : Column::Grade, std::string(loadClass ? kLoadUseReason : kLoadClassReason));
+        return shared;
+    }
+    row.use = *use;
+    row.class12 = *loadClass != LoadClass::Third;
 
     MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
     try {
@@ -368,10 +379,24 @@ void LoadTable::UpdateTotals() {
         const Row& row = *shared;
         if (row.state == RowState::LeftOut) ++leftOut_;
         if (row.state != RowState::Computed) continue;
+        switch (row.use) {
+            case LoadUse::Standby: ++sums.standby; continue;
+            case LoadUse::Fire:
+                ++sums.fire;
+                sums.firePjs += row.pjs;
+                sums.fireQjs += row.qjs;
+                continue;
+            case LoadUse::Normal: break;
+        }
         ++sums.computed;
         sums.ps += row.ps;
         sums.pjs += row.pjs;
         sums.qjs += row.qjs;
+        if (row.class12) {
+            ++sums.class12;
+            sums.class12Pjs += row.pjs;
+            sums.class12Qjs += row.qjs;
+        }
     }
     totals_ = WorkOutTotals(sums, parameters_);
 }

@@ -195,6 +195,10 @@ public:
             names_.emplace_back(Normalised(Symbol(column)), Heading{column, false});
         }
         names_.emplace_back(Normalised(kTypedPowerFactorTitle), Heading{std::nullopt, true});
+        for (const auto& [name, column] : {std::pair{"负荷级别", Column::Grade}, {"负荷分级", Column::Grade},
+                                           {"负荷用途", Column::Use}, {"负荷性质", Column::Use}}) {
+            names_.emplace_back(Normalised(name), Heading{column, false});
+        }
     }
 
     std::optional<Heading> Find(std::string_view title) const {
@@ -535,10 +539,13 @@ TableFile Reader::Finish() && {
         Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
+    // The supply chain's parameters came later: a file saved before them takes their defaults without a word.
+    const auto olderThanFiles = [](Parameter parameter) { return parameter <= Parameter::LoadRateLimit; };
+    const auto noticed = static_cast<std::size_t>(std::count_if(kAllParameters.begin(), kAllParameters.end(), olderThanFiles));
     std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const Parameter parameter = kAllParameters[i];
-        if (!parameterLines_[i]) {
+        if (!parameterLines_[i] && olderThanFiles(parameter)) {
             missing.push_back(Quoted(Label(parameter)));
             defaults.emplace_back(DefaultText(parameter));
         } else if (!repeatedLines_[i].empty()) {
@@ -546,7 +553,7 @@ TableFile Reader::Finish() && {
                    Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
-    if (missing.size() == kParameterCount) {
+    if (missing.size() == noticed) {
         Notice("文件中没有参数，各参数都用默认值。");
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");

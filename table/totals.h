@@ -13,6 +13,12 @@ namespace tarquel {
 struct RowSums {
     std::size_t computed = 0;  // how many rows were added
     double ps = 0, pjs = 0, qjs = 0;
+    // Of those, the class-1 and class-2 rows.
+    std::size_t class12 = 0;
+    double class12Pjs = 0, class12Qjs = 0;
+    // Not among them: standby rows (only counted) and fire-only rows (the fire case).
+    std::size_t standby = 0, fire = 0;
+    double firePjs = 0, fireQjs = 0;
 };
 
 // Every total: all TotalState::None when no row is computed.

@@ -31,6 +31,7 @@ constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionI
 constexpr GridColumn kColumns[] = {
     {44, true}, {150, false}, {80, true}, {60, true}, {70, true}, {70, true},
     {60, true}, {86, true},   {86, true}, {86, true}, {86, true},
+    {64, false}, {56, false},  // 负荷等级, 用途
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
