@@ -40,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(back.table.Parameters() == table.Parameters());
     Require(back.table.RowCount() == table.RowCount());
     for (std::size_t row = 0; row < table.RowCount(); ++row) Require(back.table.Input(row) == table.Input(row));
+    // The supply chain's parameters and the rows' 负荷等级 and 用途 come back with them: so do the totals.
+    for (const Total total : kAllTotals) Require(back.table.Value(total) == table.Value(total));
     return 0;
 }
