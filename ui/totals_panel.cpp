@@ -156,6 +156,7 @@ void TotalsPanel::Show(const LoadTable& table, int decimals) {
     for (const Total total : kAllTotals) {
         const TotalValue& value = table.Value(total);
         const std::size_t i = IndexOf(total);
+        if (!totalBoxes_[i]) continue;  // shown only in the supply-chain block
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
         const std::wstring shown =

@@ -38,7 +38,10 @@ protected:
         const Texts results = program.Results();
         RECT rect{};
         GetWindowRect(program[L"Text3"], &rect);
-        program.RightClickWithMouse({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        // The table, brought forward by the last group, may still cover Form1 there for a moment.
+        EXPECT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == program.form(); }, 5s));
+        program.RightClickWithMouse(centre);
         WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
         program.Press('A');
         WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s);
@@ -222,9 +225,9 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
-                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)"}));
+                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"负荷等级", L"用途"}));
     EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
-                                L"281.25", L"427.327701470767"}));
+                                L"281.25", L"427.327701470767", L"", L""}));
 }
 
 // Moved to a monitor of another DPI, the table takes the rectangle Windows
