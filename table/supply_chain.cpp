@@ -5,7 +5,6 @@
 
 #include "load_table.h"
 #include "number_text.h"
-#include "wording.h"
 
 namespace tarquel {
 

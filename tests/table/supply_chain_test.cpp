@@ -20,8 +20,6 @@ using testing_table::SameBits;
 // A value as the table writes it and the next formula reads it.
 double Text(double value) { return ParseNumber(FormatNumber(value)).value; }
 
-std::string Shown(double value) { return FormatNumber(Text(value)).str(); }
-
 ParameterTexts With(std::initializer_list<std::pair<Parameter, std::string>> changes) {
     ParameterTexts texts = DefaultParameters();
     for (const auto& [parameter, text] : changes) texts[static_cast<std::size_t>(parameter)] = text;
@@ -314,7 +312,6 @@ TEST(SupplyChain, StandbyOnly) {
     EXPECT_EQ(table.Value(Total::StandbyRows), (TotalValue{TotalState::Value, "1"}));
     EXPECT_EQ(table.Value(Total::P), TotalValue{});
     EXPECT_EQ(table.Value(Total::FireS), TotalValue{});
-    EXPECT_EQ(Shown(1.0), "1");
 }
 
 }  // namespace
