@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "fixtures.h"
 #include "load_table.h"
 #include "number_text.h"
 #include "supply_chain.h"
+#include "table_file.h"
 
 namespace tarquel {
 namespace {
@@ -312,6 +314,28 @@ TEST(SupplyChain, StandbyOnly) {
     EXPECT_EQ(table.Value(Total::StandbyRows), (TotalValue{TotalState::Value, "1"}));
     EXPECT_EQ(table.Value(Total::P), TotalValue{});
     EXPECT_EQ(table.Value(Total::FireS), TotalValue{});
+}
+
+// 负荷等级, 用途 and every new parameter are saved and read back as typed, with nothing to notice.
+TEST(SupplyChain, SavedInTheFile) {
+    LoadTable table;
+    table.Load({Group("消防风机", "100", "1", "", "0.75", "380", "一级", "消防"),
+                Group("备用泵", "50", "0.8", "0.8", "", "380", "2", "备用"),
+                Group("照明", "120", "0.8", "0.9", "", "380", " 三 ", "平时")},
+               With({{Parameter::CapacitorStep, "25"}, {Parameter::LossMode, "按参数"}, {Parameter::LossFactorP, "0.02"},
+                     {Parameter::LossFactorQ, "0.06"}, {Parameter::NoLoadLoss, "0.48"}, {Parameter::LoadLoss, "3.65"},
+                     {Parameter::NoLoadCurrent, "0.3"}, {Parameter::ImpedanceVoltage, "4"},
+                     {Parameter::HighVoltage, "20"}, {Parameter::TransformerCount, "2"}}));
+    const auto read = ReadTableFile(WriteTableFile(table), AnsiDecoder());
+    ASSERT_TRUE(std::holds_alternative<TableFile>(read));
+    const TableFile& file = std::get<TableFile>(read);
+    EXPECT_TRUE(file.notices.empty());
+    EXPECT_EQ(file.table.Parameters(), table.Parameters());
+    ASSERT_EQ(file.table.RowCount(), 3u);
+    for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(file.table.Input(row), table.Input(row));
+    for (const Total total : kAllTotals) EXPECT_EQ(file.table.Value(total), table.Value(total)) << Label(total);
+    EXPECT_EQ(file.table.Value(Total::StandbyRows).text, "1");
+    EXPECT_EQ(file.table.Value(Total::FirePjs).text, "100");
 }
 
 }  // namespace
