@@ -65,5 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(was == is || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
         }
     }
+    // The supply chain's parameters and the rows' 负荷等级 and 用途 come back with them: so do the totals.
+    for (const Total total : kAllTotals) {
+        const TotalValue &was = table.Value(total), &is = back.table.Value(total);
+        const ParsedNumber a = ParseNumber(was.text), b = ParseNumber(is.text);
+        Require(was.state == is.state);
+        Require(was.text == is.text || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
+    }
     return 0;
 }

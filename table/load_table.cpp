@@ -34,6 +34,8 @@ constexpr ColumnDescription kColumns[] = {
     {Column::Qjs, "Qjs (kvar)", "Qjs", "qc|无功功率|计算无功功率", true},
     {Column::Sjs, "Sjs (kVA)", "Sjs", "sc|视在功率|计算视在功率", true},
     {Column::Ijs, "Ijs (A)", "Ijs", "ic|计算电流", true},
+    {Column::Grade, "负荷等级", "负荷等级", "负荷级别|负荷分级|等级", false},
+    {Column::Use, "用途", "用途", "负荷用途|负荷性质|平时", false},
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
@@ -95,6 +97,8 @@ const std::string* GroupInput::TextOf(Column column) const {
         case Column::TanPhi: return &tanPhi;
         case Column::Un: return &un;
         case Column::Connection: return &connection;
+        case Column::Grade: return &grade;
+        case Column::Use: return &use;
         default: return nullptr;
     }
 }
@@ -205,6 +209,14 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
         leaveOut(Column::CosPhi, std::move(cosPhiFault));
         return shared;
     }
+    const std::optional<LoadClass> loadClass = LoadClassOf(in.grade);
+    const std::optional<LoadUse> use = LoadUseOf(in.use);
+    if (!loadClass || !use) {
+        leaveOut(loadClass ? Column::Use : Column::Grade, std::string(loadClass ? kLoadUseReason : kLoadClassReason));
+        return shared;
+    }
+    row.use = *use;
+    row.class12 = *loadClass != LoadClass::Third;
 
     // Numbers as a spreadsheet writes them ("1,200", "70%") are read as the numerals they stand for.
     MemorySheet sheet(SpreadsheetNumeral(in.kx), SpreadsheetNumeral(in.ps), SpreadsheetNumeral(un),
@@ -475,8 +487,22 @@ void LoadTable::UpdateTotals() {
         const Row& row = *shared;
         if (row.state == RowState::LeftOut) ++leftOut_;
         if (row.state != RowState::Computed) continue;
+        switch (row.use) {
+            case LoadUse::Standby: ++sums.standby; continue;
+            case LoadUse::Fire:
+                ++sums.fire;
+                sums.firePjs += row.pjs;
+                sums.fireQjs += row.qjs;
+                continue;
+            case LoadUse::Normal: break;
+        }
         ++sums.computed;
         sums.ps += row.ps;
+        if (row.class12) {
+            ++sums.class12;
+            sums.class12Pjs += row.pjs;
+            sums.class12Qjs += row.qjs;
+        }
         if (!row.singlePhase) {
             sums.pjs += row.pjs;
             sums.qjs += row.qjs;

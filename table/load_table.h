@@ -29,19 +29,25 @@
 #include <string_view>
 #include <vector>
 
+#include "supply_chain.h"
+
 namespace tarquel {
 
 // ---------------------------------------------------------------------------
 // Rows
 
 // The columns in display order.
-enum class Column { Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs };
+enum class Column {
+    Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs,
+    Grade,  // 负荷等级: see LoadClassOf
+    Use,    // 用途: see LoadUseOf
+};
 
-inline constexpr std::size_t kColumnCount = 12;
+inline constexpr std::size_t kColumnCount = 14;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns = {
-    Column::Number, Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
-    Column::Un, Column::Connection, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
+    Column::Number, Column::Group, Column::Ps,  Column::Kx,  Column::CosPhi, Column::TanPhi, Column::Un,
+    Column::Connection, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs, Column::Grade, Column::Use};
 
 // What the window, the copies, the file and every reader of rows know of a
 // column: one row of a table each (load_table.cpp), so that a new column and
@@ -61,7 +67,7 @@ const ColumnDescription& Describe(Column column);
 
 // The column heading with its unit, as the window and the copied text show it:
 // "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)",
-// "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)".
+// "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)", "负荷等级", "用途".
 std::string_view Title(Column column);
 
 // The symbol alone, as reasons name the cell: "Ps", "cosφ", "Un", ...
@@ -85,6 +91,8 @@ struct GroupInput {
     // neutral, "L1-L2" for one between two lines, and the other ways designers
     // write them (single_phase.h). Kept as typed.
     std::string connection;
+    std::string grade;   // 负荷等级: "一级", "2", ... ("" is 三级)
+    std::string use;     // 用途: "", "正常", "备用", "消防"
     // The texts of the table's plain text columns (备注, 回路编号, ...), in the
     // order of LoadTable::ExtraColumns(); missing ones are empty.
     std::vector<std::string> extra;
@@ -93,7 +101,7 @@ struct GroupInput {
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
-    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线); null for 序号 and the results.
+    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线, 负荷等级, 用途); null for 序号 and the results.
     std::string* TextOf(Column column);
     const std::string* TextOf(Column column) const;
 
@@ -103,7 +111,7 @@ struct GroupInput {
 // How a cell's text came about.
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
-    Typed,    // 用电设备组, Ps, Kx, Un, 接线, and whichever of cosφ/Tanφ was typed last
+    Typed,    // 用电设备组, Ps, Kx, Un, 接线, 负荷等级, 用途, and whichever of cosφ/Tanφ was typed last
     Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage (220 V between a line and neutral)
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
@@ -118,7 +126,8 @@ struct RowProblem {
 
 enum class RowState {
     Blank,     // none of Ps, Kx, cosφ, Tanφ filled: a heading or spacer, neither computed nor flagged
-    Computed,  // the four results are shown and counted in the totals
+    Computed,  // the four results are shown and counted in the totals (a standby row in none,
+               // a fire-only row in the fire case alone)
     LeftOut,   // has a problem: results empty, left out of the totals and counted
 };
 
@@ -133,13 +142,25 @@ enum class Parameter {
     TargetCosPhi,   // cosφ₂ to compensate to, "0.92"
     LoadRateLimit,  // highest transformer load rate, "0.85"
     SinglePhaseLimit,  // single-phase load up to this % of the three-phase load counts as it is, "15"
+    CapacitorStep,  // kvar of one capacitor step: Qc is installed in whole steps, "10"
+    LossMode,       // how the transformer losses are worked out: "估算" or "按参数" (LossModeOf)
+    LossFactorP,    // estimate: ΔPT = this × S′, "0.01"
+    LossFactorQ,    // estimate: ΔQT = this × S′, "0.05"
+    NoLoadLoss,     // from data: P₀ (kW) of one unit, ""
+    LoadLoss,       // from data: Pk (kW), ""
+    NoLoadCurrent,  // from data: I₀ (%), ""
+    ImpedanceVoltage,  // from data: uk (%), ""
+    HighVoltage,    // U₁₀ (kV) of the supply side, "10"
+    TransformerCount,  // 1 or 2 units sharing the load, "1"
 };
 
-inline constexpr std::size_t kParameterCount = 6;
+inline constexpr std::size_t kParameterCount = 16;
 
 inline constexpr std::array<Parameter, kParameterCount> kAllParameters = {
     Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::TargetCosPhi, Parameter::LoadRateLimit,
-    Parameter::SinglePhaseLimit};
+    Parameter::SinglePhaseLimit, Parameter::CapacitorStep, Parameter::LossMode, Parameter::LossFactorP,
+    Parameter::LossFactorQ, Parameter::NoLoadLoss, Parameter::LoadLoss, Parameter::NoLoadCurrent,
+    Parameter::ImpedanceVoltage, Parameter::HighVoltage, Parameter::TransformerCount};
 
 using ParameterTexts = std::array<std::string, kParameterCount>;  // indexed by Parameter
 
@@ -147,7 +168,7 @@ std::string_view DefaultText(Parameter parameter);
 ParameterTexts DefaultParameters();
 
 // "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂",
-// "变压器负荷率上限", "单相负荷换算界限 (%)"
+// "变压器负荷率上限", "单相负荷换算界限 (%)", "电容器分组容量 (kvar)", "变压器损耗算法", ..., "变压器台数"
 std::string_view Label(Parameter parameter);
 
 // The computed totals, in the order they are worked out and shown. Each formula
@@ -165,20 +186,38 @@ enum class Total {
     TanPhi1,      // Q ÷ P
     TanPhi2,      // √(1 − cos²φ₂) ÷ cosφ₂
     Qc,           // P × (tanφ₁ − tanφ₂); 0 when tanφ₁ ≤ tanφ₂ (the target is already reached)
-    QAfter,       // Q′ = Q − Qc
+    QAfter,       // Q′ = Q − installed Qc
     SAfter,       // S′ = √(P² + Q′²)
     IAfter,       // I′ = S′ ÷ (Un × 1.732) × 1000
     CosPhiAfter,  // cosφ′ = P ÷ S′
-    Transformer,  // "500 kVA", or "2 × 1600 kVA" when one 2500 kVA unit is not enough
-    LoadRate,     // S′ ÷ rating, or S′ ÷ (n × rating)
+    Transformer,  // "500 kVA", "2 × 630 kVA"; a fault when no standard size will do
+    LoadRate,     // S′ ÷ (n × rating): each unit's load rate
+    QcInstalled,  // Qc rounded up to whole capacitor steps; Q′ and all after it follow from this
+    LossP,        // ΔPT, estimated or from the transformer's data
+    LossQ,        // ΔQT
+    P10,          // P₁₀ = P + ΔPT
+    Q10,          // Q₁₀ = Q′ + ΔQT
+    S10,          // S₁₀ = √(P₁₀² + Q₁₀²)
+    CosPhi10,     // cosφ₁₀ = P₁₀ ÷ S₁₀
+    I10,          // I₁₀ = S₁₀ ÷ (U₁₀ × 1.732)
+    Class12S,     // with two units: S′ of the class-1 and class-2 rows alone; none otherwise
+    Class12Rate,  // that S ÷ one unit's rating: at most 1
+    TransformerNote,  // why a larger size than the load rate needs; none when there is no reason
+    StandbyRows,  // how many standby rows are left out of every total
+    FirePjs,      // the fire case: ΣPjs of the fire-only rows
+    FireQjs,      // ΣQjs
+    FireS,        // √(ΣPjs² + ΣQjs²), K∑ = 1
+    FireI,        // S ÷ (Un × 1.732) × 1000
 };
 
-inline constexpr std::size_t kTotalCount = 17;
+inline constexpr std::size_t kTotalCount = 33;
 
 inline constexpr std::array<Total, kTotalCount> kAllTotals = {
     Total::SumPs, Total::SumPjs, Total::SumQjs, Total::P, Total::Q, Total::S, Total::I, Total::CosPhi,
     Total::TanPhi1, Total::TanPhi2, Total::Qc, Total::QAfter, Total::SAfter, Total::IAfter,
-    Total::CosPhiAfter, Total::Transformer, Total::LoadRate};
+    Total::CosPhiAfter, Total::Transformer, Total::LoadRate, Total::QcInstalled, Total::LossP, Total::LossQ,
+    Total::P10, Total::Q10, Total::S10, Total::CosPhi10, Total::I10, Total::Class12S, Total::Class12Rate,
+    Total::TransformerNote, Total::StandbyRows, Total::FirePjs, Total::FireQjs, Total::FireS, Total::FireI};
 
 // "设备功率 ΣPs (kW)", ..., "补偿容量 Qc (kvar)", ..., "变压器容量", "变压器负荷率"
 std::string_view Label(Total total);
@@ -364,6 +403,8 @@ private:
         bool singlePhase = false;         // 接线 names one phase or two lines
         std::array<double, 3> phaseP{}, phaseQ{};  // computed single-phase: its load on L1, L2, L3
         bool lineToNeutral = false;       // single-phase between a line and neutral: an empty Un is 220 V
+        LoadUse use = LoadUse::Normal;
+        bool class12 = false;  // 一级 or 二级
     };
     // A row never changes once worked out: the table and its history share it.
     using SharedRow = std::shared_ptr<const Row>;

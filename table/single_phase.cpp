@@ -96,13 +96,13 @@ std::optional<std::vector<int>> Conductors(std::string_view text) {
 }
 
 // Figures as the table writes them: the text, and the value it reads back as.
-struct Written {
+struct WrittenFigure {
     std::string text;
     double value = 0;
     bool ok = false;  // a finite value: an infinite or invalid one has no text
 };
 
-Written Write(double value) {
+WrittenFigure Write(double value) {
     if (!std::isfinite(value)) return {"", value, false};
     const NumberText text = FormatNumber(value);
     return {text.str(), ParseNumber(text).value, true};
@@ -228,19 +228,19 @@ PhaseOutcome WorkOutPhases(const PhaseSums& singlePhase, double threePhasePjs, d
     if (singlePhase.rows == 0) return finish();
 
     // The phases, and how unequally they are loaded.
-    std::array<Written, 3> p, q;
+    std::array<WrittenFigure, 3> p, q;
     for (std::size_t phase = 0; phase < 3; ++phase) {
         p[phase] = Write(singlePhase.phases.p[phase]);
         q[phase] = Write(singlePhase.phases.q[phase]);
-        const std::pair<PhaseValue, const Written*> figures[] = {
+        const std::pair<PhaseValue, const WrittenFigure*> figures[] = {
             {kAllPhaseValues[2 * phase], &p[phase]}, {kAllPhaseValues[2 * phase + 1], &q[phase]}};
         for (const auto& [value, written] : figures) {
             out.values[Index(value)] = written->ok ? TotalValue{TotalState::Value, written->text}
                                                    : TotalValue{TotalState::Fault, Overflow(value)};
         }
     }
-    const bool phasesOk = std::all_of(p.begin(), p.end(), [](const Written& w) { return w.ok; }) &&
-                          std::all_of(q.begin(), q.end(), [](const Written& w) { return w.ok; });
+    const bool phasesOk = std::all_of(p.begin(), p.end(), [](const WrittenFigure& w) { return w.ok; }) &&
+                          std::all_of(q.begin(), q.end(), [](const WrittenFigure& w) { return w.ok; });
     // The most loaded phase: the largest P, the first of equals.
     std::size_t largest = 0, smallest = 0;
     for (std::size_t phase = 1; phase < 3; ++phase) {
@@ -255,7 +255,7 @@ PhaseOutcome WorkOutPhases(const PhaseSums& singlePhase, double threePhasePjs, d
     } else {
         const double spread = p[largest].value - p[smallest].value;
         const double ratio = spread / p[largest].value;
-        const Written percent = Write(ratio * 100);
+        const WrittenFigure percent = Write(ratio * 100);
         unbalance = percent.ok ? TotalValue{TotalState::Value, percent.text}
                                : TotalValue{TotalState::Fault, Overflow(PhaseValue::Unbalance)};
     }
@@ -271,10 +271,10 @@ PhaseOutcome WorkOutPhases(const PhaseSums& singlePhase, double threePhasePjs, d
         rule.fault = "单相负荷换算界限不能小于 0。";
         return finish();
     }
-    const Written p1 = Write(singlePhase.pjs), q1 = Write(singlePhase.qjs);
-    const Written p3 = Write(threePhasePjs), q3 = Write(threePhaseQjs);
+    const WrittenFigure p1 = Write(singlePhase.pjs), q1 = Write(singlePhase.qjs);
+    const WrittenFigure p3 = Write(threePhasePjs), q3 = Write(threePhaseQjs);
     const double share = p3.value * limit.value;
-    const Written threshold = Write(share / 100);
+    const WrittenFigure threshold = Write(share / 100);
     if (!p1.ok || !q1.ok || !p3.ok || !q3.ok || !threshold.ok) {
         rule.fault = "单相或三相负荷的合计超出了可以表示的数值范围，无法换算。";
         return finish();
@@ -292,7 +292,7 @@ PhaseOutcome WorkOutPhases(const PhaseSums& singlePhase, double threePhasePjs, d
         rule.fault = "相负荷超出了可以表示的数值范围，无法换算为三相负荷。";
         return finish();
     }
-    const Written equivalentP = Write(3 * p[largest].value), equivalentQ = Write(3 * q[largest].value);
+    const WrittenFigure equivalentP = Write(3 * p[largest].value), equivalentQ = Write(3 * q[largest].value);
     if (!equivalentP.ok || !equivalentQ.ok) {
         rule.fault = "最大相负荷的 3 倍超出了可以表示的数值范围。";
         return finish();

@@ -11,6 +11,7 @@
 #include "power_factor.h"
 #include "single_phase.h"
 #include "sheet_text.h"
+#include "totals.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -357,7 +358,10 @@ void Reader::NameUnreadable() {
     }
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const std::string& text = parameters_[i];
-        if (!parameterLines_[i] || text.empty() || ParseNumber(SpreadsheetNumeral(text)).status == ParseStatus::Ok) continue;
+        if (!parameterLines_[i] || text.empty() || kAllParameters[i] == Parameter::LossMode ||  // a word, not a number
+            ReadParameter(parameters_, kAllParameters[i]).fault.empty()) {
+            continue;
+        }
         Notice("第 " + Counted(*parameterLines_[i]) + " 行第 2 列：" + Quoted(Label(kAllParameters[i])) + "的值" +
                Quoted(text) + "不是有效的数字，合计中由它算出的各项都无法计算。");
     }
@@ -369,16 +373,20 @@ TableFile Reader::Finish() && {
         Dropped(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
-    // The single-phase limit is no news to a file of three-phase rows, as all were before it.
+    // Parameters added later are no news to a file saved before them: the supply chain's
+    // take their defaults without a word, the single-phase limit too in a file of
+    // three-phase rows, as all were before it.
     const bool singlePhase = std::any_of(rows_.begin(), rows_.end(), [](const GroupInput& row) {
         return IsSinglePhase(ParseConnection(row.connection).connection);
     });
-    const std::size_t expected = kParameterCount - (singlePhase ? 0 : 1);
+    const auto noticed = [singlePhase](Parameter parameter) {
+        return parameter <= Parameter::LoadRateLimit || (singlePhase && parameter == Parameter::SinglePhaseLimit);
+    };
+    const auto expected = static_cast<std::size_t>(std::count_if(kAllParameters.begin(), kAllParameters.end(), noticed));
     std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const Parameter parameter = kAllParameters[i];
-        if (!parameterLines_[i] && !singlePhase && parameter == Parameter::SinglePhaseLimit) continue;
-        if (!parameterLines_[i]) {
+        if (!parameterLines_[i] && noticed(parameter)) {
             missing.push_back(Quoted(Label(parameter)));
             defaults.emplace_back(DefaultText(parameter));
         } else if (!repeatedLines_[i].empty()) {

@@ -17,6 +17,11 @@ namespace tarquel {
 // "3 行有误，未计入合计", or nothing when every row counts.
 std::wstring LeftOutNote(std::size_t count);
 
+// The supply chain as a block of tab-separated lines: 380 V 侧补偿前, 无功补偿,
+// 补偿后, 变压器损耗 and 10 kV 侧 by cosφ, P, Q, S and I, then the transformer,
+// the fire case and the standby rows; empty while nothing is totalled.
+std::wstring ChainText(const LoadTable& table, int decimals);
+
 class TotalsPanel {
 public:
     // The panel's windows are children of `parent`, with ids from `firstId` on.
@@ -50,6 +55,7 @@ private:
     int ColumnsAt(int width) const;
     int RowsAt(int width) const;
     int PhaseRowsAt(int width) const;
+    int ChainHeight() const;
 
     std::array<HWND, kParameterCount> parameterBoxes_{};
     std::array<HWND, kTotalCount> totalBoxes_{};
@@ -67,6 +73,8 @@ private:
     std::array<HWND, kPhaseFigures> phaseBoxes_{};
     std::array<std::wstring, kPhaseFigures> phaseTexts_;
     std::array<bool, kPhaseFigures> phaseFaults_{};
+    HWND chainCaption_ = nullptr, chain_ = nullptr;  // the supply chain as the handbooks set it out
+    int lineHeight_ = 16;
     HWND tips_ = nullptr;
     std::wstring tipText_;
     UINT dpi_ = 96;

@@ -318,6 +318,21 @@ TEST(SinglePhaseTotals, WithoutSinglePhaseRowsNothingChanges) {
     EXPECT_EQ(marked.Rule().applied, SinglePhaseRule::Applied::NoSinglePhase);
 }
 
+// A standby or fire-only single-phase row is on no phase of the normal case:
+// the standby counts nowhere, the fire-only one in the fire case alone.
+TEST(SinglePhaseTotals, StandbyAndFireRowsAreOnNoPhase) {
+    LoadTable table;
+    table.Load({Load("20", ""), Load("2", "L1"), Group("备用", "4", "1", "", "0.5", "", "L2", "", "备用"),
+                Group("消防", "6", "1", "", "0.5", "", "L3", "", "消防")},
+               DefaultParameters());
+    EXPECT_EQ(table.Value(PhaseValue::L1P).text, "2");
+    EXPECT_EQ(table.Value(PhaseValue::L2P).text, "0");
+    EXPECT_EQ(table.Value(PhaseValue::L3P).text, "0");
+    EXPECT_EQ(table.Value(Total::SumPjs).text, "22");  // 2 ≤ 15 % of 20: as it is
+    EXPECT_EQ(table.Value(Total::FirePjs).text, "6");
+    EXPECT_EQ(table.Value(Total::StandbyRows).text, "1");
+}
+
 TEST(SinglePhaseTotals, FaultsOfTheRule) {
     const std::vector<GroupInput> rows = {Load("20", ""), Load("4", "L1")};
     struct Case {
