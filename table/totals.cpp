@@ -93,6 +93,7 @@ public:
 
     const Quantity& operator[](Total total) const { return quantities_[Index(total)]; }
 
+    // The parameter's value, or the fault CheckParameter finds in its text.
     Quantity Read(Parameter parameter) const {
         ParameterValue read = ReadParameter(parameters_, parameter);
         return read.fault.empty() ? Quantity(read.value) : Quantity::Fault(std::move(read.fault));
@@ -136,21 +137,60 @@ ParameterTexts DefaultParameters() {
 
 std::string_view Label(Parameter parameter) { return kParameterLabels[Index(parameter)]; }
 
-ParameterValue ReadParameter(const ParameterTexts& parameters, Parameter parameter) {
-    const std::string& text = parameters[Index(parameter)];
-    const std::string name(kParameterNames[Index(parameter)]);
-    if (text.empty()) return {0, "请填写" + name + "。"};
-    // "90%" is 0.9 as a spreadsheet reads it; but a parameter already in per cent would take
-    // "4%" for 0.04 where 4 is meant, so there the sign is no number.
+namespace {
+
+// A parameter's text as a number: "90%" is 0.9 as a spreadsheet reads it; but
+// a parameter already in per cent would take "4%" for 0.04 where 4 is meant,
+// so there the sign is no number.
+std::string NumeralOf(Parameter parameter, std::string_view text) {
     const bool inPercent = parameter == Parameter::SinglePhaseLimit || parameter == Parameter::NoLoadCurrent ||
                            parameter == Parameter::ImpedanceVoltage;
-    const ParsedNumber parsed = ParseNumber(inPercent ? text : SpreadsheetNumeral(text));
-    switch (parsed.status) {
-        case ParseStatus::Ok: return {parsed.value, ""};
-        case ParseStatus::NotANumber: return {0, name + " 不是有效的数字。"};
-        case ParseStatus::OutOfRange: break;
+    return inPercent ? std::string(text) : SpreadsheetNumeral(text);
+}
+
+}  // namespace
+
+ParameterValue ReadParameter(const ParameterTexts& parameters, Parameter parameter) {
+    const std::string& text = parameters[Index(parameter)];
+    if (text.empty()) return {0, "请填写" + std::string(kParameterNames[Index(parameter)]) + "。"};
+    if (const auto note = CheckParameter(parameter, text); note && note->fault) return {0, note->reason};
+    return {ParseNumber(NumeralOf(parameter, text)).value, ""};
+}
+
+std::optional<ParameterNote> CheckParameter(Parameter parameter, std::string_view text) {
+    const std::string name(kParameterNames[Index(parameter)]);
+    const auto fault = [](std::string reason) { return ParameterNote{true, std::move(reason)}; };
+    const auto warning = [](std::string reason) { return ParameterNote{false, std::move(reason)}; };
+    // A transformer's data are asked for only when the losses are worked out from them.
+    const bool transformerDatum = parameter == Parameter::NoLoadLoss || parameter == Parameter::LoadLoss ||
+                                  parameter == Parameter::NoLoadCurrent || parameter == Parameter::ImpedanceVoltage;
+    if (text.empty()) return transformerDatum ? std::nullopt : std::optional(fault("请填写" + name + "。"));
+    if (parameter == Parameter::LossMode) {
+        return LossModeOf(text) ? std::nullopt : std::optional(fault(std::string(kLossModeReason)));
     }
-    return {0, name + " 的数值超出了可以计算的范围。"};
+    const ParsedNumber parsed = ParseNumber(NumeralOf(parameter, text));
+    if (parsed.status == ParseStatus::NotANumber) return fault(name + " 不是有效的数字。");
+    if (parsed.status == ParseStatus::OutOfRange) return fault(name + " 的数值超出了可以计算的范围。");
+    const double value = parsed.value;
+    switch (parameter) {
+        case Parameter::BusVoltage:
+            if (value == 0) return fault(name + " 不能为 0。");
+            if (value < 100) return warning(name + " 小于 100 V：Un 以 V 计，像 0.38 这样以 kV 计的电压请写作 380。");
+            break;
+        case Parameter::KSumP:
+        case Parameter::KSumQ:
+            if (value > 1) return warning(name + " 大于 1：同时系数一般不大于 1，请核对。");
+            break;
+        case Parameter::TargetCosPhi:
+            if (!(value > 0 && value <= 1)) return fault(name + " 必须大于 0 且不大于 1。");
+            break;
+        case Parameter::LoadRateLimit:
+            if (!(value > 0)) return fault(name + "必须大于 0。");
+            if (value > 1) return warning(name + "大于 1：变压器将按超过其额定容量选择，请核对。");
+            break;
+        default: break;  // the single-phase limit and the supply chain's are checked where they are used
+    }
+    return std::nullopt;
 }
 std::string_view Label(Total total) { return kTotalLabels[Index(total)]; }
 
@@ -183,10 +223,8 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
 
     // Compensation to the target power factor, in whole capacitor steps.
     sheet.Write(T::TanPhi1, Compute(Quotient("P 为 0，无法计算 tanφ₁ 和补偿容量。"), sheet[T::Q], sheet[T::P]));
-    sheet.Write(T::TanPhi2, Compute([](double cosPhi) {
-        if (!(cosPhi > 0 && cosPhi <= 1)) return Quantity::Fault("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。");
-        return Quantity(TanPhiOf(cosPhi));
-    }, sheet.Read(Parameter::TargetCosPhi)));
+    sheet.Write(T::TanPhi2, Compute([](double cosPhi) -> Quantity { return TanPhiOf(cosPhi); },
+                                    sheet.Read(Parameter::TargetCosPhi)));
     sheet.Write(T::Qc, Compute([](double p, double tanPhi1, double tanPhi2) {
         const double excess = tanPhi1 - tanPhi2;
         return excess > 0 ? Quantity(p * excess) : Quantity(0);  // the load already reaches the target

@@ -123,7 +123,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
         return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
     };
-    tips_ = CreateTooltip(parent);
+    tips_ = Tooltip(parent);
     std::size_t caption = 0;
     // Each caption is made just before its box, so screen readers name the box by it.
     for (const Entry& entry : kEntries) {
@@ -135,7 +135,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
             const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
             totalBoxes_[IndexOf(*total)] = box;
-            AddWindowTool(tips_, parent, box);
+            tips_.AddWindowTool(parent, box);
         } else {
             leftOut_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0);
         }
@@ -144,7 +144,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
     for (std::size_t i = 0; i < kPhaseFigures; ++i) {
         phaseCaptions_[i] = create(L"STATIC", ToUtf16(Label(kAllPhaseValues[i])), SS_LEFT | SS_NOPREFIX, 0);
         phaseBoxes_[i] = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
-        AddWindowTool(tips_, parent, phaseBoxes_[i]);
+        tips_.AddWindowTool(parent, phaseBoxes_[i]);
         ShowWindow(phaseCaptions_[i], SW_HIDE);  // until a row is single-phase
         ShowWindow(phaseBoxes_[i], SW_HIDE);
     }
@@ -161,6 +161,7 @@ bool TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
         if (WindowText(box) != text) SetWindowTextW(box, text.c_str());  // keeps the caret of a box being typed in
+        InvalidateRect(box, nullptr, TRUE);  // its colour says whether the text set is wrong or unusual
     }
     for (const Total total : kAllTotals) {
         const TotalValue& value = table.Value(total);
@@ -168,9 +169,13 @@ bool TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
         if (!totalBoxes_[i]) continue;  // shown only in the supply-chain block
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
-        const std::wstring shown =
-            value.state == TotalState::Value && decimals ? ToUtf16(RoundedForDisplay(value.text, *decimals))
-                                                              : fullTexts_[i];
+        // Power factors to four places at most, as in the grid, whatever places the rest show.
+        const bool powerFactor = total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 ||
+                                 total == Total::CosPhiAfter;
+        std::wstring shown = fullTexts_[i];
+        if (value.state == TotalState::Value && decimals) {
+            shown = ToUtf16(powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals));
+        }
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
     SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());
@@ -228,7 +233,7 @@ void TotalsPanel::SetFont(HFONT font, UINT dpi) {
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc.get(), &metrics);
     lineHeight_ = metrics.tmHeight;
-    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    tips_.SetFont(font);
 }
 
 int TotalsPanel::ColumnWidth() const { return captionWidth_ + Scaled(kGap + kBoxWidth + kColumnGap, dpi_); }
@@ -321,12 +326,9 @@ bool TotalsPanel::IsFault(HWND box) const {
 
 // A box too narrow for its value, or showing it rounded, shows it whole under the mouse.
 bool TotalsPanel::OnNotify(const NMHDR& header) {
-    if (!tips_ || header.hwndFrom != tips_ || header.code != TTN_GETDISPINFOW) return false;
-    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    const auto full = FullTextOf(reinterpret_cast<HWND>(header.idFrom));
-    tipText_ = full ? *full : std::wstring();
-    info.lpszText = tipText_.data();
-    return true;
+    return tips_.AnswerText(header, [&](UINT_PTR tool) {
+        return FullTextOf(reinterpret_cast<HWND>(tool)).value_or(std::wstring());
+    });
 }
 
 }  // namespace tarquel

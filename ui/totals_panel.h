@@ -11,6 +11,7 @@
 
 #include "handles.h"
 #include "load_table.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
@@ -75,8 +76,7 @@ private:
     std::array<bool, kPhaseFigures> phaseFaults_{};
     HWND chainCaption_ = nullptr, chain_ = nullptr;  // the supply chain as the handbooks set it out
     int lineHeight_ = 16;
-    HWND tips_ = nullptr;
-    std::wstring tipText_;
+    Tooltip tips_;
     UINT dpi_ = 96;
     int captionWidth_ = 0;  // the widest caption in the font
 };

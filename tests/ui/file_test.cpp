@@ -143,6 +143,7 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     const std::wstring path = folder + L"\\二号楼.csv";
     SaveAs(view, path);
     const std::string saved = ReadBytes(path);
+    program.Chord({VK_CONTROL}, VK_HOME);  // the first row: after a paste the frame is below the rows
     program.Type(L"改");  // over the current cell
     program.Press(VK_RETURN);
     EXPECT_TRUE(TitleBecomes(view, L"*二号楼.csv - 负荷计算表"));
@@ -150,7 +151,7 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     PostMessageW(view.window(), WM_CLOSE, 0, 0);
     auto box = program.WaitForMessageBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, L"是否保存对 二号楼.csv 的修改?");
+    EXPECT_EQ(box->text, L"是否保存对 二号楼.csv 的修改？");
     EXPECT_EQ(box->title, L"Tarquel");
     ASSERT_EQ(box->buttons.size(), 3u);
     program.Answer(*box, L"取消");
@@ -296,8 +297,8 @@ TEST_F(TableFiles, ADesignersSheetKeepsItsNotesAndAsksBeforeReplacing) {
     EXPECT_EQ(view.Cell(0, 1), L"一、照明负荷");
     EXPECT_EQ(view.Cell(1, 8), L"840.00");
     EXPECT_EQ(view.Cell(1, 6), L"380") << "the bus voltage, not rounded";
-    EXPECT_EQ(view.Cell(1, 12), L"回路 WL1");
-    EXPECT_EQ(view.Cell(4, 12), L"消防");
+    EXPECT_EQ(view.Cell(1, 14), L"回路 WL1");
+    EXPECT_EQ(view.Cell(4, 14), L"消防");
 
     started.BringToFront(view.window());
     started.Chord({VK_CONTROL}, 'S');
@@ -313,9 +314,9 @@ TEST_F(TableFiles, ADesignersSheetKeepsItsNotesAndAsksBeforeReplacing) {
     started.Answer(*box, L"覆盖");
     EXPECT_TRUE(WaitUntil([&] { return ReadBytes(path) != original; }));
     const std::string saved = ReadBytes(path);
-    EXPECT_NE(saved.find("Ijs (A),输入的功率因数,备注\r\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find(",cosφ,回路 WL1\r\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find(",Tanφ,消防\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Ijs (A),负荷等级,用途,输入的功率因数,备注\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(",,,cosφ,回路 WL1\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(",,,Tanφ,消防\r\n"), std::string::npos) << saved;
 
     started.Chord({VK_CONTROL}, 'S');
     started.Settle();
