@@ -429,7 +429,9 @@ std::optional<SheetLayout> LayoutOf(const std::vector<SheetRecord>& records, Hea
         if (repeated || (!heading.column && !heading.typedPowerFactor && !title.empty())) {
             heading = {};
             extra = layout.extraColumns.size();
-            layout.extraColumns.emplace_back(title);
+            // A heading repeated on the line of units under no title keeps that heading, so that the column
+            // has a title to be written under and read back by.
+            layout.extraColumns.emplace_back(title.empty() && units ? TrimmedBlanks(units->Field(i)) : title);
         } else if (heading.column) {
             found.push_back(*heading.column);
         } else if (heading.typedPowerFactor) {
