@@ -26,6 +26,9 @@ bool IsTotalsLabel(std::string_view text) {
     for (const Total total : kAllTotals) {
         if (text == Label(total)) return true;
     }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (text == Label(value)) return true;
+    }
     return false;
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "project_details.h"
+#include "supply_chain.h"
 
 namespace tarquel {
 
@@ -37,13 +38,17 @@ namespace tarquel {
 // Rows
 
 // The columns in display order.
-enum class Column { Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Pjs, Qjs, Sjs, Ijs };
+enum class Column {
+    Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs,
+    Grade,  // 负荷等级: see LoadClassOf
+    Use,    // 用途: see LoadUseOf
+};
 
-inline constexpr std::size_t kColumnCount = 11;
+inline constexpr std::size_t kColumnCount = 14;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns = {
-    Column::Number, Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
-    Column::Un, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
+    Column::Number, Column::Group, Column::Ps,  Column::Kx,  Column::CosPhi, Column::TanPhi, Column::Un,
+    Column::Connection, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs, Column::Grade, Column::Use};
 
 // What the window, the copies, the file and every reader of rows know of a
 // column: one row of a table each (load_table.cpp), so that a new column and
@@ -62,8 +67,8 @@ struct ColumnDescription {
 const ColumnDescription& Describe(Column column);
 
 // The column heading with its unit, as the window and the copied text show it:
-// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)",
-// "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)".
+// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)",
+// "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)", "负荷等级", "用途".
 std::string_view Title(Column column);
 
 // The symbol alone, as reasons name the cell: "Ps", "cosφ", "Un", ...
@@ -81,8 +86,14 @@ struct GroupInput {
     std::string kx;
     std::string cosPhi;
     std::string tanPhi;
-    std::string un;      // empty: the row is at the bus voltage (母线电压) of the table
+    std::string un;      // empty: the row is at the bus voltage (母线电压) of the table, or 220 V between a line and neutral
     PowerFactor typed = PowerFactor::TanPhi;
+    // 接线: empty or "三相" for a three-phase load; "L1" for one between L1 and
+    // neutral, "L1-L2" for one between two lines, and the other ways designers
+    // write them (single_phase.h). Kept as typed.
+    std::string connection;
+    std::string grade;   // 负荷等级: "一级", "2", ... ("" is 三级)
+    std::string use;     // 用途: "", "正常", "备用", "消防"
     // The texts of the table's plain text columns (备注, 回路编号, ...), in the
     // order of LoadTable::ExtraColumns(); missing ones are empty.
     std::vector<std::string> extra;
@@ -91,7 +102,7 @@ struct GroupInput {
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
-    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un); null for 序号 and the results.
+    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线, 负荷等级, 用途); null for 序号 and the results.
     std::string* TextOf(Column column);
     const std::string* TextOf(Column column) const;
 
@@ -101,8 +112,8 @@ struct GroupInput {
 // How a cell's text came about.
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
-    Typed,    // 用电设备组, Ps, Kx, Un, and whichever of cosφ/Tanφ was typed last
-    Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage
+    Typed,    // 用电设备组, Ps, Kx, Un, 接线, 负荷等级, 用途, and whichever of cosφ/Tanφ was typed last
+    Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage (220 V between a line and neutral)
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
 
@@ -116,7 +127,8 @@ struct RowProblem {
 
 enum class RowState {
     Blank,     // none of Ps, Kx, cosφ, Tanφ filled: a heading or spacer, neither computed nor flagged
-    Computed,  // the four results are shown and counted in the totals
+    Computed,  // the four results are shown and counted in the totals (a standby row in none,
+               // a fire-only row in the fire case alone)
     LeftOut,   // has a problem: results empty, left out of the totals and counted
 };
 
@@ -130,12 +142,26 @@ enum class Parameter {
     KSumQ,          // K∑q, "0.95"
     TargetCosPhi,   // cosφ₂ to compensate to, "0.92"
     LoadRateLimit,  // highest transformer load rate, "0.85"
+    SinglePhaseLimit,  // single-phase load up to this % of the three-phase load counts as it is, "15"
+    CapacitorStep,  // kvar of one capacitor step: Qc is installed in whole steps, "10"
+    LossMode,       // how the transformer losses are worked out: "估算" or "按参数" (LossModeOf)
+    LossFactorP,    // estimate: ΔPT = this × S′, "0.01"
+    LossFactorQ,    // estimate: ΔQT = this × S′, "0.05"
+    NoLoadLoss,     // from data: P₀ (kW) of one unit, ""
+    LoadLoss,       // from data: Pk (kW), ""
+    NoLoadCurrent,  // from data: I₀ (%), ""
+    ImpedanceVoltage,  // from data: uk (%), ""
+    HighVoltage,    // U₁₀ (kV) of the supply side, "10"
+    TransformerCount,  // 1 or 2 units sharing the load, "1"
 };
 
-inline constexpr std::size_t kParameterCount = 5;
+inline constexpr std::size_t kParameterCount = 16;
 
 inline constexpr std::array<Parameter, kParameterCount> kAllParameters = {
-    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::TargetCosPhi, Parameter::LoadRateLimit};
+    Parameter::BusVoltage, Parameter::KSumP, Parameter::KSumQ, Parameter::TargetCosPhi, Parameter::LoadRateLimit,
+    Parameter::SinglePhaseLimit, Parameter::CapacitorStep, Parameter::LossMode, Parameter::LossFactorP,
+    Parameter::LossFactorQ, Parameter::NoLoadLoss, Parameter::LoadLoss, Parameter::NoLoadCurrent,
+    Parameter::ImpedanceVoltage, Parameter::HighVoltage, Parameter::TransformerCount};
 
 using ParameterTexts = std::array<std::string, kParameterCount>;  // indexed by Parameter
 
@@ -158,7 +184,7 @@ std::optional<ParameterNote> CheckParameter(Parameter parameter, std::string_vie
 ParameterTexts DefaultParameters();
 
 // "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂",
-// "变压器负荷率上限"
+// "变压器负荷率上限", "单相负荷换算界限 (%)", "电容器分组容量 (kvar)", "变压器损耗算法", ..., "变压器台数"
 std::string_view Label(Parameter parameter);
 
 // The computed totals, in the order they are worked out and shown. Each formula
@@ -166,8 +192,8 @@ std::string_view Label(Parameter parameter);
 // Form1 reads its own results between steps.
 enum class Total {
     SumPs,        // ΣPs: Ps of the computed rows, added in row order
-    SumPjs,       // ΣPjs
-    SumQjs,       // ΣQjs
+    SumPjs,       // ΣPjs, the single-phase rows counted as PhaseValue::Rule says
+    SumQjs,       // ΣQjs, likewise
     P,            // K∑p × ΣPjs
     Q,            // K∑q × ΣQjs
     S,            // √(P² + Q²)
@@ -176,20 +202,38 @@ enum class Total {
     TanPhi1,      // Q ÷ P
     TanPhi2,      // √(1 − cos²φ₂) ÷ cosφ₂
     Qc,           // P × (tanφ₁ − tanφ₂); 0 when tanφ₁ ≤ tanφ₂ (the target is already reached)
-    QAfter,       // Q′ = Q − Qc
+    QAfter,       // Q′ = Q − installed Qc
     SAfter,       // S′ = √(P² + Q′²)
     IAfter,       // I′ = S′ ÷ (Un × 1.732) × 1000
     CosPhiAfter,  // cosφ′ = P ÷ S′
-    Transformer,  // "500 kVA", or "2 × 1600 kVA" when one 2500 kVA unit is not enough
-    LoadRate,     // S′ ÷ rating, or S′ ÷ (n × rating)
+    Transformer,  // "500 kVA", "2 × 630 kVA"; a fault when no standard size will do
+    LoadRate,     // S′ ÷ (n × rating): each unit's load rate
+    QcInstalled,  // Qc rounded up to whole capacitor steps; Q′ and all after it follow from this
+    LossP,        // ΔPT, estimated or from the transformer's data
+    LossQ,        // ΔQT
+    P10,          // P₁₀ = P + ΔPT
+    Q10,          // Q₁₀ = Q′ + ΔQT
+    S10,          // S₁₀ = √(P₁₀² + Q₁₀²)
+    CosPhi10,     // cosφ₁₀ = P₁₀ ÷ S₁₀
+    I10,          // I₁₀ = S₁₀ ÷ (U₁₀ × 1.732)
+    Class12S,     // with two units: S′ of the class-1 and class-2 rows alone; none otherwise
+    Class12Rate,  // that S ÷ one unit's rating: at most 1
+    TransformerNote,  // why a larger size than the load rate needs; none when there is no reason
+    StandbyRows,  // how many standby rows are left out of every total
+    FirePjs,      // the fire case: ΣPjs of the fire-only rows
+    FireQjs,      // ΣQjs
+    FireS,        // √(ΣPjs² + ΣQjs²), K∑ = 1
+    FireI,        // S ÷ (Un × 1.732) × 1000
 };
 
-inline constexpr std::size_t kTotalCount = 17;
+inline constexpr std::size_t kTotalCount = 33;
 
 inline constexpr std::array<Total, kTotalCount> kAllTotals = {
     Total::SumPs, Total::SumPjs, Total::SumQjs, Total::P, Total::Q, Total::S, Total::I, Total::CosPhi,
     Total::TanPhi1, Total::TanPhi2, Total::Qc, Total::QAfter, Total::SAfter, Total::IAfter,
-    Total::CosPhiAfter, Total::Transformer, Total::LoadRate};
+    Total::CosPhiAfter, Total::Transformer, Total::LoadRate, Total::QcInstalled, Total::LossP, Total::LossQ,
+    Total::P10, Total::Q10, Total::S10, Total::CosPhi10, Total::I10, Total::Class12S, Total::Class12Rate,
+    Total::TransformerNote, Total::StandbyRows, Total::FirePjs, Total::FireQjs, Total::FireS, Total::FireI};
 
 // "设备功率 ΣPs (kW)", ..., "补偿容量 Qc (kvar)", ..., "变压器容量", "变压器负荷率"
 std::string_view Label(Total total);
@@ -209,6 +253,49 @@ struct TotalValue {
     std::string text;
     friend bool operator==(const TotalValue&, const TotalValue&) = default;
 };
+
+// ---------------------------------------------------------------------------
+// Single-phase loads (单相负荷)
+
+// What the single-phase rows put on each phase, and how they go into ΣPjs and
+// ΣQjs (single_phase.h works them out). Each a value of the totals: a text as
+// FormatNumber writes it, a fault's reason, or none (no single-phase row).
+enum class PhaseValue {
+    L1P, L1Q, L2P, L2Q, L3P, L3Q,  // the calculation loads on each phase, kW and kvar
+    Unbalance,                      // (largest − smallest phase P) ÷ largest × 100, in %
+    Rule,                           // how the single-phase rows are counted, in words
+};
+
+inline constexpr std::size_t kPhaseValueCount = 8;
+
+inline constexpr std::array<PhaseValue, kPhaseValueCount> kAllPhaseValues = {
+    PhaseValue::L1P, PhaseValue::L1Q, PhaseValue::L2P, PhaseValue::L2Q,
+    PhaseValue::L3P, PhaseValue::L3Q, PhaseValue::Unbalance, PhaseValue::Rule};
+
+// "L1 相有功功率 (kW)", "L1 相无功功率 (kvar)", ..., "三相不平衡度 (%)", "单相负荷换算"
+std::string_view Label(PhaseValue value);
+
+// How the single-phase rows went into ΣPjs and ΣQjs, with the figures as
+// written: P₁ of the single-phase rows up to the limit's share of P₃ of the
+// three-phase rows is added as it is; above it, three times the most loaded
+// phase is.
+struct SinglePhaseRule {
+    enum class Applied { NoSinglePhase, AsTheyAre, ThreeTimesLargest, Fault };
+    Applied applied = Applied::NoSinglePhase;
+    std::string singlePhase, threePhase;  // P₁ and P₃, kW
+    std::string limit;                    // %, as read
+    std::string phase;                    // ThreeTimesLargest: "L1", the most loaded phase
+    std::string p, q;                     // ThreeTimesLargest: 3 × its P and Q
+    std::string fault;                    // Fault: why there is no ΣPjs, e.g. a bad limit
+    friend bool operator==(const SinglePhaseRule&, const SinglePhaseRule&) = default;
+};
+
+// The rule in words, its figures rounded to `decimals` places (whole when negative):
+//   "无单相负荷"
+//   "单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入"
+//   "单相负荷 9 kW > 三相负荷 20 kW 的 15 %：按最大相 L1 的 3 倍计入 12 kW、6 kvar"
+//   the fault's reason
+std::string RuleSentence(const SinglePhaseRule& rule, int decimals = -1);
 
 // The standard transformer ratings in kVA, smallest first.
 inline constexpr std::array<int, 19> kTransformerRatings = {
@@ -268,6 +355,9 @@ public:
     const ProjectDetails& Details() const { return details_; }
     // Rows with a problem, left out of the totals (blank rows are not counted).
     std::size_t LeftOutCount() const { return leftOut_; }
+    // The phase block: what the single-phase rows put on each phase, and the rule applied.
+    const TotalValue& Value(PhaseValue value) const { return phaseValues_[static_cast<std::size_t>(value)]; }
+    const SinglePhaseRule& Rule() const { return rule_; }
     // A computed row whose input is unusual but not wrong: the cell to look at
     // again and why. The row still counts in the totals.
     //   Kx "1.2"  -> {Kx, "Kx 大于 1：需要系数一般不大于 1，请核对。"}
@@ -282,7 +372,7 @@ public:
     // top) records nothing and returns false. Only the rows an edit touches are
     // worked out again, then the totals.
 
-    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ or Un. Typing into cosφ or
+    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ, Un or 接线. Typing into cosφ or
     // Tanφ makes that one the typed one. The counter and results take no text.
     // The text already shown in the cell is no change, nor is emptying the
     // derived one of cosφ and Tanφ: the typed one it comes from stays.
@@ -302,7 +392,8 @@ public:
     // A row at the end, e.g. Form1's group by GroupInput::FromForm1.
     bool AppendRow(GroupInput input);
     // Rows at `at`, e.g. pasted ones. A row with an empty Un is at the bus
-    // voltage. When both cosφ and Tanφ are given, `typed` says which one counts.
+    // voltage, or at 220 V between a line and neutral. When both cosφ and Tanφ
+    // are given, `typed` says which one counts.
     // The rows' `extra` texts are those of the columns titled `extraColumns`:
     // each goes to the table's plain text column of that title, and titles the
     // table has not are added after its own, in the same step.
@@ -342,6 +433,11 @@ private:
         RowState state = RowState::Blank;
         std::optional<RowProblem> problem;
         double ps = 0, pjs = 0, qjs = 0;  // the values of the texts, for the sums
+        bool singlePhase = false;         // 接线 names one phase or two lines
+        std::array<double, 3> phaseP{}, phaseQ{};  // computed single-phase: its load on L1, L2, L3
+        bool lineToNeutral = false;       // single-phase between a line and neutral: an empty Un is 220 V
+        LoadUse use = LoadUse::Normal;
+        bool class12 = false;  // 一级 or 二级
     };
     // A row never changes once worked out: the table and its history share it.
     using SharedRow = std::shared_ptr<const Row>;
@@ -376,6 +472,8 @@ private:
     ParameterTexts parameters_;
     ProjectDetails details_;
     std::array<TotalValue, kTotalCount> totals_;
+    std::array<TotalValue, kPhaseValueCount> phaseValues_;
+    SinglePhaseRule rule_;
     std::size_t leftOut_ = 0;
     std::vector<Edit> history_;
     std::size_t done_ = 0;   // edits of history_ in effect; the rest can be redone
@@ -396,8 +494,9 @@ private:
 // belongs to the field. Empty lines inside are kept as blank rows, trailing
 // ones dropped.
 //
-// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un;
-// or, when the first field of every row counts 1, 2, 3… before a name, 序号 first.
+// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un,
+// and 接线 when every filled field of the seventh reads as a connection; or,
+// when the first field of every row counts 1, 2, 3… before a name, 序号 first.
 //   "照明\t120\t0.8\t0.9\t\t380\r\n"    -> {group "照明", ps "120", kx "0.8", cosPhi "0.9", un "380"}, cosφ typed
 //   "1\t照明\t120\t0.8\r\n2\t…"        -> 序号 first: {group "照明", ps "120", kx "0.8"}
 //
@@ -439,12 +538,14 @@ PastedRows ParsePastedRows(std::string_view text);
 // back as it was.
 //   const std::size_t first[] = {0};
 //   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\t输入的功率因数\r\n"
-//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\tTanφ\r\n"
+//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t\t80\t60\t100\t151.938738300717\tTanφ\r\n"
 std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows);
 
 // Every row as CopyRows writes them, then a blank line and one "label\tvalue"
-// line per parameter, per total (a fault as its reason) and for the rows left
-// out: "有功同时系数 K∑p\t0.9\r\n", ..., "变压器容量\t500 kVA\r\n", ...
+// line per parameter, per value of the phase block that has one (only the rule
+// when no row is single-phase), per total (a fault as its reason) and for the
+// rows left out: "有功同时系数 K∑p\t0.9\r\n", ..., "单相负荷换算\t无单相负荷\r\n",
+// ..., "变压器容量\t500 kVA\r\n", ...
 std::string CopyTable(const LoadTable& table);
 
 // ---------------------------------------------------------------------------

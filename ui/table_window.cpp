@@ -30,7 +30,7 @@ constexpr const wchar_t* kTitle = L"负荷计算表";
 constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
 
 // Widths at 96 DPI of the table's columns, in the order of Column, and of each plain text column after them.
-constexpr int kWidths[] = {44, 150, 80, 60, 70, 70, 60, 86, 86, 86, 86};
+constexpr int kWidths[] = {44, 150, 80, 60, 70, 70, 60, 56, 86, 86, 86, 86, 64, 56};
 static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
 
@@ -678,7 +678,7 @@ void TableWindow::Changed() {
         grid_->SetColumns(gridColumns_);
     }
     grid_->Refresh();
-    totals_->Show(table_, decimals_);
+    if (totals_->Show(table_, decimals_)) OnSize();  // the phase block opened or closed
     UpdateTitle();
     notice_.clear();
     ShowStatus();
