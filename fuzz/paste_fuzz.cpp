@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display_text.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "sheet_text.h"
 #include "number_text.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "load_table.h"
+#include "clipboard_text.h"
 #include "sheet_text.h"
 #include "wording.h"
 

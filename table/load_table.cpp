@@ -11,6 +11,7 @@
 #include "calculate_load.h"
 #include "describe_error.h"
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 #include "power_factor.h"
 #include "single_phase.h"
 #include "totals.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculate_load.h"
+#include "display_text.h"
 #include "number_text.h"
 #include "totals.h"
 #include "wording.h"

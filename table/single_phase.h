@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "load_sheet.h"
-#include "load_table.h"
+#include "vocabulary.h"
 
 namespace tarquel {
 
@@ -96,6 +96,28 @@ struct PhaseSums {
     double pjs = 0, qjs = 0;  // P₁ and Q₁: their Pjs and Qjs
     PhaseLoads phases;        // on each phase
 };
+
+// How the single-phase rows went into ΣPjs and ΣQjs, with the figures as
+// written: P₁ of the single-phase rows up to the limit's share of P₃ of the
+// three-phase rows is added as it is; above it, three times the most loaded
+// phase is.
+struct SinglePhaseRule {
+    enum class Applied { NoSinglePhase, AsTheyAre, ThreeTimesLargest, Fault };
+    Applied applied = Applied::NoSinglePhase;
+    std::string singlePhase, threePhase;  // P₁ and P₃, kW
+    std::string limit;                    // %, as read
+    std::string phase;                    // ThreeTimesLargest: "L1", the most loaded phase
+    std::string p, q;                     // ThreeTimesLargest: 3 × its P and Q
+    std::string fault;                    // Fault: why there is no ΣPjs, e.g. a bad limit
+    friend bool operator==(const SinglePhaseRule&, const SinglePhaseRule&) = default;
+};
+
+// The rule in words, its figures rounded to `decimals` places (whole when negative):
+//   "无单相负荷"
+//   "单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入"
+//   "单相负荷 9 kW > 三相负荷 20 kW 的 15 %：按最大相 L1 的 3 倍计入 12 kW、6 kvar"
+//   the fault's reason
+std::string RuleSentence(const SinglePhaseRule& rule, int decimals = -1);
 
 // The phase block and the sums that follow from it: with no single-phase row
 // ΣPjs and ΣQjs are the three-phase rows' as they are. Otherwise, with P₁, P₃,

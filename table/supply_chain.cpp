@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "load_table.h"
+#include "vocabulary.h"
 #include "number_text.h"
 
 namespace tarquel {

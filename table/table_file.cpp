@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 #include "power_factor.h"
 #include "single_phase.h"
 #include "sheet_text.h"

@@ -8,6 +8,7 @@
 
 #include "calculate_load.h"
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 #include "power_factor.h"
 #include "supply_chain.h"
 #include "wording.h"

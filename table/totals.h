@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "load_table.h"
+#include "vocabulary.h"
 
 namespace tarquel {
 
@@ -30,6 +32,21 @@ struct ParameterValue {
     std::string fault;
 };
 ParameterValue ReadParameter(const ParameterTexts& parameters, Parameter parameter);
+
+// What a parameter's text says of itself. A fault keeps every total worked out
+// from it from being worked out (they give the same reason); a warning only asks
+// to look again and changes nothing.
+//   K∑p "abc"   -> fault "有功同时系数 K∑p 不是有效的数字。"
+//   cosφ₂ "1.2" -> fault "目标功率因数 cosφ₂ 必须大于 0 且不大于 1。"
+//   Un "0"      -> fault "母线电压 Un 不能为 0。"
+//   Un "0.38"   -> warning (kilovolts typed where volts are meant)
+//   K∑p "1.1", K∑q "1.1", load rate limit "1.2" -> warnings
+struct ParameterNote {
+    bool fault = false;
+    std::string reason;
+    friend bool operator==(const ParameterNote&, const ParameterNote&) = default;
+};
+std::optional<ParameterNote> CheckParameter(Parameter parameter, std::string_view text);
 
 // Every total: all TotalState::None when no row is computed.
 std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const ParameterTexts& parameters);

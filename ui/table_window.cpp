@@ -13,10 +13,12 @@
 #include <commctrl.h>
 
 #include "clipboard.h"
+#include "clipboard_text.h"
 #include "file_io.h"
 #include "table_file.h"
 #include "dpi.h"
 #include "messages.h"
+#include "shown_text.h"
 #include "window_class.h"
 #include "window_procedure.h"
 #include "text.h"

@@ -7,8 +7,10 @@
 
 #include <commctrl.h>
 
+#include "display_text.h"
 #include "dpi.h"
 #include "number_text.h"
+#include "shown_text.h"
 #include "text.h"
 #include "tooltip.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 
 namespace tarquel {

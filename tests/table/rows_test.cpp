@@ -11,6 +11,7 @@
 #include "describe_error.h"
 #include "fixtures.h"
 #include "load_table.h"
+#include "spreadsheet_numeral.h"
 
 namespace tarquel {
 namespace {

@@ -14,6 +14,7 @@
 
 #include "ansi_decoder.h"
 #include "fixtures.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "number_text.h"
 #include "table_file.h"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "display_text.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "number_text.h"
 #include "power_factor.h"
