@@ -151,6 +151,8 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (const Texts& group : groups) shown.push_back(AddFromForm1(group));
     const TableView view(program);
     ASSERT_TRUE(view);
+    // The last group may still be on its way through the menu under a loaded machine.
+    WaitUntil([&] { return view.ItemCount() == static_cast<int>(groups.size()) + 1; }, 10s);
     ASSERT_EQ(view.ItemCount(), static_cast<int>(groups.size()) + 1);
 
     const std::vector<Texts> copied = CopyAll(view);
