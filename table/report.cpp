@@ -136,9 +136,12 @@ void Method(Writer& out, const Context& c) {
     out.Paragraph("无功补偿：");
     out.Formula("tanφ₁ = Q ÷ P，tanφ₂ = √(1 − cos²φ₂) ÷ cosφ₂");
     out.Formula("Qc = P × (tanφ₁ − tanφ₂)");
-    out.Formula("Q′ = Q − Qc，S′ = √(P² + Q′²)，I′ = S′ ÷ (Un × 1.732) × 1000，cosφ′ = P ÷ S′");
+    out.Formula("Qc实装 = ⌈Qc ÷ 每组容量⌉ × 每组容量（电容器整组投入）");
+    out.Formula("Q′ = Q − Qc实装，S′ = √(P² + Q′²)，I′ = S′ ÷ (Un × 1.732) × 1000，cosφ′ = P ÷ S′");
     out.Paragraph("变压器负荷率：");
     out.Formula("β = S′ ÷ (n × Se) ≤ βmax");
+    out.Paragraph("10 kV 侧（计入变压器损耗 ΔPT、ΔQT）：");
+    out.Formula("P₁₀ = P + ΔPT，Q₁₀ = Q′ + ΔQT，S₁₀ = √(P₁₀² + Q₁₀²)，I₁₀ = S₁₀ ÷ (U₁₀ × 1.732)");
     out.Paragraph("式中 Ps、Pjs、P 的单位为 kW，Qjs、Q、Qc 为 kvar，Sjs、S、Se 为 kVA，Un 为 V，Ijs、I 为 A；"
                   "Se 为变压器额定容量，n 为台数，βmax 为负荷率上限。");
     out.Paragraph("计算采用的参数：");
