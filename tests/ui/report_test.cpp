@@ -200,16 +200,19 @@ TEST(ReportPages, FirstAndLastPageDrawnWhereTheLayoutPutsThem) {
             }
         }
         EXPECT_EQ(next, groups + 1);  // and 合计
-        ExpectTableDrawnAsLaidOut(layout, 0);
-        std::size_t last = layout.pages.size() - 1;
         EXPECT_TRUE(chain);
         const auto reached = [&](std::size_t index) {
             const tarquel::LaidOutPage& page = layout.pages[index];
             return std::any_of(page.tables.begin(), page.tables.end(),
                                [&](const tarquel::PageTablePart& part) { return IsGroupTable(page, part); });
         };
-        while (last > 0 && !reached(last)) --last;  // the last page the group table reaches
-        if (last > 0) ExpectTableDrawnAsLaidOut(layout, last);
+        // The first and the last page the group table reaches (the method may fill the first page).
+        std::size_t first = 0, last = layout.pages.size() - 1;
+        while (first < last && !reached(first)) ++first;
+        while (last > first && !reached(last)) --last;
+        ASSERT_TRUE(reached(first));
+        ExpectTableDrawnAsLaidOut(layout, first);
+        if (last > first) ExpectTableDrawnAsLaidOut(layout, last);
         if (groups == 10000) {
             EXPECT_GT(last, 100u);
         }
