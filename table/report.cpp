@@ -9,6 +9,7 @@
 #include "shown_text.h"
 #include "spreadsheet_numeral.h"
 #include "number_text.h"
+#include "supply_chain.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -17,11 +18,24 @@ namespace {
 
 // The group table's column widths in the order of Column, in millimetres of
 // the 165 the A4 page leaves: each title fits its column in 9 pt 宋体, the name
-// takes what the numbers leave.
-constexpr std::array<int, kColumnCount> kWidths = {9, 41, 14, 8, 10, 10, 11, 15, 18, 16, 13};
-// A plain text column (备注, ...) takes its width from the name's, down to this;
-// beyond that the columns share the page by their widths.
+// takes what the eleven always shown leave. 接线, 负荷等级 and 用途 are shown
+// only when a row fills them.
+constexpr std::array<int, kColumnCount> kWidths = {9, 41, 14, 8, 10, 10, 11, 10, 15, 18, 16, 13, 14, 9};
+constexpr bool Optional(Column column) {
+    return column == Column::Connection || column == Column::Grade || column == Column::Use;
+}
+// A column shown only when filled (接线, ..., 备注, ...) takes its width from the
+// name's, down to this; beyond that the columns share the page by their widths.
 constexpr int kExtraWidth = 20, kNarrowestName = 20;
+
+bool Filled(const GroupInput& input, Column column) {
+    switch (column) {
+        case Column::Connection: return !input.connection.empty();
+        case Column::Grade: return !input.grade.empty();
+        case Column::Use: return !input.use.empty();
+        default: return true;
+    }
+}
 
 std::string OneLine(std::string_view text) {
     std::string line;
@@ -124,9 +138,12 @@ void Method(Writer& out, const Context& c) {
     out.Paragraph("无功补偿：");
     out.Formula("tanφ₁ = Q ÷ P，tanφ₂ = √(1 − cos²φ₂) ÷ cosφ₂");
     out.Formula("Qc = P × (tanφ₁ − tanφ₂)");
-    out.Formula("Q′ = Q − Qc，S′ = √(P² + Q′²)，I′ = S′ ÷ (Un × 1.732) × 1000，cosφ′ = P ÷ S′");
+    out.Formula("Qc实装 = ⌈Qc ÷ 每组容量⌉ × 每组容量（电容器整组投入）");
+    out.Formula("Q′ = Q − Qc实装，S′ = √(P² + Q′²)，I′ = S′ ÷ (Un × 1.732) × 1000，cosφ′ = P ÷ S′");
     out.Paragraph("变压器负荷率：");
     out.Formula("β = S′ ÷ (n × Se) ≤ βmax");
+    out.Paragraph("10 kV 侧（计入变压器损耗 ΔPT、ΔQT）：");
+    out.Formula("P₁₀ = P + ΔPT，Q₁₀ = Q′ + ΔQT，S₁₀ = √(P₁₀² + Q₁₀²)，I₁₀ = S₁₀ ÷ (U₁₀ × 1.732)");
     out.Paragraph("式中 Ps、Pjs、P 的单位为 kW，Qjs、Q、Qc 为 kvar，Sjs、S、Se 为 kVA，Un 为 V，Ijs、I 为 A；"
                   "Se 为变压器额定容量，n 为台数，βmax 为负荷率上限。");
     out.Paragraph("计算采用的参数：");
@@ -148,10 +165,21 @@ void Groups(Writer& out, const Context& c) {
             }
         }
     }
-    ReportTable grid;
+    // The columns of the row model shown: the eleven always, the others when a row fills them.
+    std::vector<Column> shown;
     for (const Column column : kAllColumns) {
+        bool filled = !Optional(column);
+        for (std::size_t row = 0; row < table.RowCount() && !filled; ++row) filled = Filled(table.Input(row), column);
+        if (filled) shown.push_back(column);
+    }
+    int taken = kExtraWidth * static_cast<int>(extra.size());
+    for (const Column column : shown) {
+        if (Optional(column)) taken += kWidths[static_cast<std::size_t>(column)];
+    }
+    ReportTable grid;
+    for (const Column column : shown) {
         int width = kWidths[static_cast<std::size_t>(column)];
-        if (column == Column::Group) width = std::max(kNarrowestName, width - kExtraWidth * static_cast<int>(extra.size()));
+        if (column == Column::Group) width = std::max(kNarrowestName, width - taken);
         grid.columns.push_back({std::string(Title(column)), width, Describe(column).numeric});
     }
     for (const std::size_t i : extra) grid.columns.push_back({table.ExtraColumns()[i], kExtraWidth, false});
@@ -159,12 +187,14 @@ void Groups(Writer& out, const Context& c) {
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         std::vector<std::string>& cells = grid.rows.emplace_back();
         cells.reserve(grid.columns.size());
-        for (const Column column : kAllColumns) cells.push_back(ShownText(table, row, column, c.decimals));
+        for (const Column column : shown) cells.push_back(ShownText(table, row, column, c.decimals));
         for (const std::size_t i : extra) cells.push_back(ShownExtraText(table, row, i));
     }
     // 合计: the sums before the simultaneity coefficients, under their columns.
     std::vector<std::string>& sums = grid.rows.emplace_back(grid.columns.size());
-    const auto put = [&](Column column, std::string text) { sums[static_cast<std::size_t>(column)] = std::move(text); };
+    const auto put = [&](Column column, std::string text) {
+        sums[static_cast<std::size_t>(std::find(shown.begin(), shown.end(), column) - shown.begin())] = std::move(text);
+    };
     put(Column::Group, "合计");
     put(Column::Ps, c.Has(Total::SumPs) ? c.Shown(Total::SumPs) : "");
     put(Column::Pjs, c.Has(Total::SumPjs) ? c.Shown(Total::SumPjs) : "");
@@ -208,7 +238,9 @@ void Totals(Writer& out, const Context& c) {
     TotalLine(out, c, T::TanPhi2, "tanφ₂", "√(1 − cos²φ₂) ÷ cosφ₂", "", "");
     TotalLine(out, c, T::Qc, "Qc", "P × (tanφ₁ − tanφ₂)",
               c.Shown(T::P) + " × (" + c.Shown(T::TanPhi1) + " − " + c.Shown(T::TanPhi2) + ")", "kvar");
-    TotalLine(out, c, T::QAfter, "Q′", "Q − Qc", c.Shown(T::Q) + " − " + c.Shown(T::Qc), "kvar");
+    out.Paragraph("电容器按每组 " + c.Shown(Parameter::CapacitorStep) + " kvar 整组投入：");
+    TotalLine(out, c, T::QcInstalled, "Qc实装", "⌈Qc ÷ 每组容量⌉ × 每组容量", "", "kvar");
+    TotalLine(out, c, T::QAfter, "Q′", "Q − Qc实装", c.Shown(T::Q) + " − " + c.Shown(T::QcInstalled), "kvar");
     TotalLine(out, c, T::SAfter, "S′", "√(P² + Q′²)", "√(" + c.Shown(T::P) + "² + " + c.Shown(T::QAfter) + "²)",
               "kVA");
     TotalLine(out, c, T::IAfter, "I′", "S′ ÷ (Un × 1.732) × 1000",
@@ -227,7 +259,7 @@ void Transformer(Writer& out, const Context& c) {
         out.Paragraph("无法选择变压器：" + OneLine(transformer.text));
         return;
     }
-    // "500 kVA", or "2 × 1600 kVA" for several units.
+    // "500 kVA", or "2 × 630 kVA" for two units.
     std::string units = "1", rating = transformer.text;
     if (const std::size_t times = rating.find(" × "); times != std::string::npos) {
         units = rating.substr(0, times);
@@ -239,11 +271,100 @@ void Transformer(Writer& out, const Context& c) {
                   " 变压器，负荷率 β = S′ ÷ " + (units == "1" ? "Se" : "(n × Se)") + " = " + c.Shown(Total::SAfter) +
                   " ÷ " + (units == "1" ? capacity : "(" + capacity + ")") + " = " + c.Shown(Total::LoadRate) +
                   "，不超过负荷率上限 " + c.Shown(Parameter::LoadRateLimit) + "。");
+    if (c.Has(Total::Class12S)) {
+        out.Paragraph("一台变压器停运时，另一台须带全部一、二级负荷：");
+        TotalLine(out, c, Total::Class12Rate, "β₁₂", "S₁₂ ÷ Se", c.Shown(Total::Class12S) + " ÷ " + se, "");
+    }
+    if (c.Has(Total::TransformerNote)) out.Paragraph(OneLine(c.Value(Total::TransformerNote).text));
 }
 
-// Later blocks (single-phase loads, the 10 kV side) take their place in this list.
+// A phase value as the totals show theirs: rounded to the places chosen.
+std::string ShownPhase(const Context& c, PhaseValue value) {
+    const TotalValue& v = c.table.Value(value);
+    if (v.state != TotalState::Value) return v.state == TotalState::Fault ? OneLine(v.text) : std::string("—");
+    return c.decimals ? RoundedForDisplay(v.text, *c.decimals) : v.text;
+}
+
+void SinglePhase(Writer& out, const Context& c) {
+    if (c.table.Rule().applied == SinglePhaseRule::Applied::NoSinglePhase) return;
+    out.Section("单相负荷换算");
+    out.Paragraph("单相负荷按其接线分配到各相（线间负荷按两相各半计），各相计算负荷：");
+    using V = PhaseValue;
+    ReportTable phases;
+    phases.columns = {{"相", 1, false}, {"P (kW)", 1, true}, {"Q (kvar)", 1, true}};
+    phases.rows = {{"L1", ShownPhase(c, V::L1P), ShownPhase(c, V::L1Q)},
+                   {"L2", ShownPhase(c, V::L2P), ShownPhase(c, V::L2Q)},
+                   {"L3", ShownPhase(c, V::L3P), ShownPhase(c, V::L3Q)}};
+    out.Table(std::move(phases));
+    out.Formula("三相不平衡度 = (Pmax − Pmin) ÷ Pmax × 100 = " + ShownPhase(c, V::Unbalance) + " %");
+    out.Paragraph("单相负荷不超过三相负荷的 " + c.Shown(Parameter::SinglePhaseLimit) +
+                  " % 时按实际负荷计入，超过时按最大相负荷的 3 倍计入：");
+    const SinglePhaseRule& rule = c.table.Rule();
+    out.Formula(rule.applied == SinglePhaseRule::Applied::Fault ? OneLine(rule.fault)
+                                                                 : RuleSentence(rule, c.decimals.value_or(-1)));
+}
+
+void HighVoltageSide(Writer& out, const Context& c) {
+    if (c.Value(Total::P10).state == TotalState::None) return;
+    using T = Total;
+    out.Section("变压器损耗与 10 kV 侧计算负荷");
+    const auto cell = [&](Total total) { return c.Has(total) ? c.Shown(total) : std::string("—"); };
+    ReportTable chain;
+    chain.columns = {{"", 4, false}, {"cosφ", 2, true}, {"P (kW)", 2, true},
+                     {"Q (kvar)", 2, true}, {"S (kVA)", 2, true}, {"I (A)", 2, true}};
+    chain.rows = {{"380 V 侧补偿前", cell(T::CosPhi), cell(T::P), cell(T::Q), cell(T::S), cell(T::I)},
+                  {"无功补偿", "", "", c.Has(T::QcInstalled) ? "−" + c.Shown(T::QcInstalled) : "—", "", ""},
+                  {"补偿后", cell(T::CosPhiAfter), cell(T::P), cell(T::QAfter), cell(T::SAfter), cell(T::IAfter)},
+                  {"变压器损耗", "", cell(T::LossP), cell(T::LossQ), "", ""},
+                  {"10 kV 侧", cell(T::CosPhi10), cell(T::P10), cell(T::Q10), cell(T::S10), cell(T::I10)}};
+    out.Table(std::move(chain));
+    const std::optional<LossMode> mode = LossModeOf(c.table.ParameterText(Parameter::LossMode));
+    if (mode == LossMode::FromData) {
+        out.Paragraph("变压器损耗按变压器参数计算（P₀、Pk 单位 kW，I₀ %、uk % 为百分数，n 为台数）：");
+        TotalLine(out, c, T::LossP, "ΔPT", "n × (P₀ + β² × Pk)",
+                  "n × (" + c.Shown(Parameter::NoLoadLoss) + " + β² × " + c.Shown(Parameter::LoadLoss) + ")", "kW");
+        TotalLine(out, c, T::LossQ, "ΔQT", "n × (I₀ % + β² × uk %) × Se ÷ 100",
+                  "n × (" + c.Shown(Parameter::NoLoadCurrent) + " + β² × " + c.Shown(Parameter::ImpedanceVoltage) +
+                      ") × Se ÷ 100",
+                  "kvar");
+    } else {
+        out.Paragraph("变压器损耗按补偿后视在功率估算：");
+        TotalLine(out, c, T::LossP, "ΔPT", "kP × S′", c.Shown(Parameter::LossFactorP) + " × " + c.Shown(T::SAfter), "kW");
+        TotalLine(out, c, T::LossQ, "ΔQT", "kQ × S′", c.Shown(Parameter::LossFactorQ) + " × " + c.Shown(T::SAfter),
+                  "kvar");
+    }
+    const std::string u10 = c.Shown(Parameter::HighVoltage);
+    out.Paragraph(u10 + " kV 侧：");
+    TotalLine(out, c, T::P10, "P₁₀", "P + ΔPT", c.Shown(T::P) + " + " + c.Shown(T::LossP), "kW");
+    TotalLine(out, c, T::Q10, "Q₁₀", "Q′ + ΔQT", c.Shown(T::QAfter) + " + " + c.Shown(T::LossQ), "kvar");
+    TotalLine(out, c, T::S10, "S₁₀", "√(P₁₀² + Q₁₀²)", "√(" + c.Shown(T::P10) + "² + " + c.Shown(T::Q10) + "²)", "kVA");
+    TotalLine(out, c, T::CosPhi10, "cosφ₁₀", "P₁₀ ÷ S₁₀", c.Shown(T::P10) + " ÷ " + c.Shown(T::S10), "");
+    TotalLine(out, c, T::I10, "I₁₀", "S₁₀ ÷ (U₁₀ × 1.732)", c.Shown(T::S10) + " ÷ (" + u10 + " × 1.732)", "A");
+}
+
+void FireAndStandby(Writer& out, const Context& c) {
+    const bool fire = c.Value(Total::FirePjs).state != TotalState::None;
+    const bool standby = c.Has(Total::StandbyRows) && c.Value(Total::StandbyRows).text != "0";
+    if (!fire && !standby) return;
+    using T = Total;
+    out.Section("消防负荷与备用设备");
+    if (fire) {
+        out.Paragraph("用途为消防的负荷只在火灾时运行，不计入正常计算负荷，单独合计（同时系数取 1）：");
+        TotalLine(out, c, T::FirePjs, "ΣPjs消防", "", "", "kW");
+        TotalLine(out, c, T::FireQjs, "ΣQjs消防", "", "", "kvar");
+        TotalLine(out, c, T::FireS, "S消防", "√(ΣPjs² + ΣQjs²)",
+                  "√(" + c.Shown(T::FirePjs) + "² + " + c.Shown(T::FireQjs) + "²)", "kVA");
+        TotalLine(out, c, T::FireI, "I消防", "S ÷ (Un × 1.732) × 1000",
+                  c.Shown(T::FireS) + " ÷ (" + c.Shown(Parameter::BusVoltage) + " × 1.732) × 1000", "A");
+    }
+    if (standby) {
+        out.Paragraph("用途为备用的 " + c.Value(T::StandbyRows).text + " 行设备只计算本行，不计入任何合计。");
+    }
+}
+
+// Each section writes itself only where the table has what it shows.
 using SectionWriter = void (*)(Writer&, const Context&);
-constexpr SectionWriter kSections[] = {Method, Groups, Totals, Transformer};
+constexpr SectionWriter kSections[] = {Method, Groups, SinglePhase, Totals, Transformer, HighVoltageSide, FireAndStandby};
 
 }  // namespace
 

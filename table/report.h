@@ -57,7 +57,10 @@ struct Report {
 
 // The report of the table as it stands, its numbers shown to `decimals` places
 // (in full without). The group table has the grid's columns that hold data: the
-// table's own, then the plain text columns (备注, ...) any row fills.
+// eleven always, 接线, 负荷等级 and 用途 and the plain text columns (备注, ...)
+// when any row fills them. The single-phase conversion, the 10 kV side, the
+// fire case and the standby rows are sections only where the table has them;
+// every figure is the table's own value (LoadTable::Value), as shown.
 Report BuildReport(const LoadTable& table, std::optional<int> decimals);
 
 // The page the report is laid out for, in tenths of a millimetre: A4 portrait,

@@ -112,7 +112,7 @@ def check_report(docx, rows, label):
     check(paragraphs[0] == "负荷计算书", label + ": the title")
 
     tables = tables_of(body)
-    check(len(tables) == 1, label + ": one table")
+    check(len(tables) == 2, label + ": the groups' table and the 10 kV side's")
     table = tables[0]
     header, header_row = table[0]
     check(header[:3] == ["序号", "用电设备组", "Ps (kW)"] and header[7] == "Pjs (kW)", label + ": the header")
@@ -147,19 +147,37 @@ def check_report(docx, rows, label):
     tan1 = text(q / p)
     tan2 = text(math.sqrt(1 - 0.92 * 0.92) / 0.92)
     qc = text(p * (tan1 - tan2)) if tan1 > tan2 else 0.0
-    q_after = text(q - qc)
+    installed = float(math.ceil(qc / 10) * 10)  # whole steps of 10 kvar
+    q_after = text(q - installed)
     s_after = text(math.sqrt(p * p + q_after * q_after))
     check(f"Qc = P × (tanφ₁ − tanφ₂) = {shown(p)} × ({shown_power_factor(tan1)} − {shown_power_factor(tan2)}) "
           f"= {shown(qc)} kvar" in paragraphs,
           f"{label}: Qc = {shown(qc)}")
-    units = 1 if s_after <= 2500 * 0.85 else math.ceil(s_after / (2500 * 0.85))
-    rating = next(r for r in RATINGS if s_after <= units * r * 0.85)
-    rate = text(s_after / (units * rating))
-    capacity = str(rating) if units == 1 else f"({units} × {rating})"
-    sentence = (f"按补偿后视在功率 S′ = {shown(s_after)} kVA 选用 {units} 台 {rating} kVA 变压器，"
-                f"负荷率 β = S′ ÷ {'Se' if units == 1 else '(n × Se)'} = {shown(s_after)} ÷ {capacity} = {shown(rate)}，"
-                "不超过负荷率上限 0.85。")
-    check(sentence in paragraphs, f"{label}: the transformer sentence: {sentence}")
+    check(f"Q′ = Q − Qc实装 = {shown(q)} − {shown(installed)} = {shown(q_after)} kvar" in paragraphs,
+          f"{label}: Q′ = {shown(q_after)} with {shown(installed)} kvar installed")
+    if s_after <= 2500 * 0.85:  # one unit, the default
+        rating = next(r for r in RATINGS if s_after <= r * 0.85)
+        rate = text(s_after / rating)
+        sentence = (f"按补偿后视在功率 S′ = {shown(s_after)} kVA 选用 1 台 {rating} kVA 变压器，"
+                    f"负荷率 β = S′ ÷ Se = {shown(s_after)} ÷ {rating} = {shown(rate)}，不超过负荷率上限 0.85。")
+        check(sentence in paragraphs, f"{label}: the transformer sentence: {sentence}")
+    else:
+        check(any(t.startswith("无法选择变压器：一台 2500 kVA 变压器") and "更多台或更大容量" in t for t in paragraphs),
+              f"{label}: more or larger transformers are needed")
+        return
+
+    # The 10 kV side by the estimated losses: ΔPT = 0.01 S′, ΔQT = 0.05 S′.
+    loss_p, loss_q = text(0.01 * s_after), text(0.05 * s_after)
+    p10, q10 = text(p + loss_p), text(q_after + loss_q)
+    s10 = text(math.sqrt(p10 * p10 + q10 * q10))
+    chain = tables[1]
+    check([cells[0] for cells, _ in chain] == ["", "380 V 侧补偿前", "无功补偿", "补偿后", "变压器损耗", "10 kV 侧"]
+          and chain[0][0][1:] == ["cosφ", "P (kW)", "Q (kvar)", "S (kVA)", "I (A)"],
+          f"{label}: the 10 kV side's table, its rows and columns")
+    check(chain[5][0][2:5] == [shown(p10), shown(q10), shown(s10)],
+          f"{label}: 10 kV side P, Q, S {shown(p10)}, {shown(q10)}, {shown(s10)} ({chain[5][0][2:5]})")
+    check(f"ΔPT = kP × S′ = 0.01 × {shown(s_after)} = {shown(loss_p)} kW" in paragraphs, f"{label}: ΔPT")
+    check(f"ΔQT = kQ × S′ = 0.05 × {shown(s_after)} = {shown(loss_q)} kvar" in paragraphs, f"{label}: ΔQT")
 
 
 def rows_of_csv(path):

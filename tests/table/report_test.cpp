@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,7 +122,8 @@ TEST(Report, TitleDetailsAndSectionsInOrder) {
     EXPECT_EQ(report.details[4], (std::pair<std::string, std::string>("审核", "")));
     const std::vector<std::string> headings = TextsOf(report, ReportBlock::Kind::Heading);
     const std::vector<std::string> expected = {"1 计算依据与方法", "2 用电设备组计算负荷", "3 计算负荷合计与无功补偿",
-                                               "3.1 计算负荷", "3.2 无功功率补偿", "4 变压器选择"};
+                                               "3.1 计算负荷", "3.2 无功功率补偿", "4 变压器选择",
+                                               "5 变压器损耗与 10 kV 侧计算负荷"};
     EXPECT_EQ(headings, expected);
 }
 
@@ -148,7 +151,7 @@ TEST(Report, GroupTableShowsTheGridsCells) {
     for (const Case& c : cases) {
         const Report report = BuildReport(table, c.decimals);
         const ReportTable& grid = GroupTable(report);
-        ASSERT_EQ(grid.columns.size(), kColumnCount);
+        ASSERT_EQ(grid.columns.size(), 11u);  // no row fills 接线, 负荷等级 or 用途
         EXPECT_EQ(grid.columns[2].title, "Ps (kW)");
         EXPECT_EQ(grid.columns[10].title, "Ijs (A)");
         EXPECT_FALSE(grid.columns[1].number);
@@ -193,39 +196,187 @@ TEST(Report, GroupTableHasThePlainTextColumnsThatHoldData) {
     noted.Load({lighting}, DefaultParameters(), {"备注", "回路编号", "说明"});
     const Report notedReport = BuildReport(noted, 2);
     const ReportTable& narrower = GroupTable(notedReport);
-    ASSERT_EQ(narrower.columns.size(), kColumnCount + 1);
+    ASSERT_EQ(narrower.columns.size(), 12u);
     int width = 0;
     for (const ReportTable::Column& column : narrower.columns) width += column.width;
     EXPECT_EQ(width, 165);
 }
 
+// 接线, 负荷等级 and 用途 are shown, in the grid's order, once any row fills them; 合计 stays under its columns.
+TEST(Report, GroupTableHasTheRowColumnsThatHoldData) {
+    struct Case {
+        GroupInput second;
+        std::vector<std::string> more;  // the titles after Un, before Pjs and after Ijs
+    };
+    const Case cases[] = {
+        {Group("插座", "4", "1", "1", "", "", "L1"), {"接线"}},
+        {Group("水泵", "4", "1", "1", "", "", "", "一级"), {"负荷等级"}},
+        {Group("喷淋泵", "4", "1", "1", "", "", "", "", "消防"), {"用途"}},
+        {Group("备用泵", "4", "1", "1", "", "", "L1-L2", "二级", "备用"), {"接线", "负荷等级", "用途"}},
+    };
+    for (const Case& c : cases) {
+        LoadTable table;
+        table.Load({Group("照明", "120", "0.8", "0.9", "", "380"), c.second}, DefaultParameters());
+        const Report report = BuildReport(table, 2);
+        const ReportTable& grid = GroupTable(report);
+        std::vector<std::string> titles;
+        for (const ReportTable::Column& column : grid.columns) titles.push_back(column.title);
+        std::vector<std::string> expected = {"序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)"};
+        if (c.more.front() == "接线") expected.push_back("接线");
+        for (const char* title : {"Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)"}) expected.push_back(title);
+        for (const std::string& title : c.more) {
+            if (title != "接线") expected.push_back(title);
+        }
+        EXPECT_EQ(titles, expected) << c.more.front();
+        const std::size_t pjs = std::find(titles.begin(), titles.end(), "Pjs (kW)") - titles.begin();
+        ASSERT_EQ(grid.rows.size(), 3u);
+        EXPECT_EQ(grid.rows[0][pjs], "96.00");  // 0.8 × 120
+        EXPECT_EQ(grid.rows[2][1], "合计");
+        EXPECT_FALSE(grid.rows[2][pjs].empty());
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            if (titles[i] == "用途") {
+                EXPECT_EQ(grid.rows[1][i], c.second.use);
+            }
+            if (titles[i] == "负荷等级") {
+                EXPECT_EQ(grid.rows[1][i], c.second.grade);
+            }
+        }
+        // The name gives up its room first, never below 20 mm.
+        EXPECT_GE(grid.columns[1].width, 20);
+        EXPECT_LT(grid.columns[1].width, 41);
+    }
+}
+
 // The totals with their values put in, worked by hand: P = 0.9 × 377 = 339.3,
-// S′ = 339.3 ÷ 0.92 = 368.80 (cosφ′ reaches the target), 368.80 ÷ 500 = 0.74.
+// Q = 0.95 × 272.364922064434 = 258.7467, Qc = 114.2055 needed, installed in
+// whole 10 kvar steps: 120; Q′ = 138.7467, S′ = 366.5721, cosφ′ = 0.9256,
+// 500 kVA at 366.5721 ÷ 500 = 0.7331.
 TEST(Report, FormulasWithTheirValues) {
-    const Report report = BuildReport(Example(), 2);
+    const LoadTable table = Example();
+    const double q = 0.95 * 272.364922064434;
+    const double tanPhi2 = std::sqrt(1 - 0.92 * 0.92) / 0.92;
+    const double qc = 339.3 * (q / 339.3 - tanPhi2);
+    const double installed = std::ceil(qc / 10) * 10;
+    const double qAfter = q - installed, sAfter = std::sqrt(339.3 * 339.3 + qAfter * qAfter);
+    EXPECT_NEAR(qc, 114.2055, 1e-4);
+    EXPECT_EQ(installed, 120.0);
+    EXPECT_NEAR(sAfter, 366.5721, 1e-4);
+    EXPECT_NEAR(ParseNumber(table.Value(Total::SAfter).text).value, sAfter, 1e-9);
+    EXPECT_NEAR(ParseNumber(table.Value(Total::QcInstalled).text).value, installed, 0);
+
+    const Report report = BuildReport(table, 2);
     const std::vector<std::string> formulas = TextsOf(report, ReportBlock::Kind::Formula);
     EXPECT_TRUE(Contains(formulas, "P = K∑p × ΣPjs = 0.9 × 377.00 = 339.30 kW"));
     EXPECT_TRUE(Contains(formulas, "ΣPs = 500.00 kW"));
-    EXPECT_TRUE(Contains(formulas, "cosφ′ = P ÷ S′ = 339.30 ÷ 368.80 = 0.92"));
     // Power factors as the totals panel shows them, to four places: S = √(339.3² + 258.7467²) = 426.7017,
     // cosφ = 0.795169, tanφ₁ = 258.7467 ÷ 339.3 = 0.762590, tanφ₂ = √(1 − 0.92²) ÷ 0.92 = 0.425998.
     EXPECT_TRUE(Contains(formulas, "cosφ = P ÷ S = 339.30 ÷ 426.70 = 0.7952"));
     EXPECT_TRUE(Contains(formulas, "Qc = P × (tanφ₁ − tanφ₂) = 339.30 × (0.7626 − 0.426) = 114.21 kvar"));
+    EXPECT_TRUE(Contains(formulas, "Qc实装 = ⌈Qc ÷ 每组容量⌉ × 每组容量 = 120.00 kvar"));
+    EXPECT_TRUE(Contains(formulas, "Q′ = Q − Qc实装 = 258.75 − 120.00 = 138.75 kvar"));
+    EXPECT_TRUE(Contains(formulas, "S′ = √(P² + Q′²) = √(339.30² + 138.75²) = 366.57 kVA"));
+    EXPECT_TRUE(Contains(formulas, "cosφ′ = P ÷ S′ = 339.30 ÷ 366.57 = 0.9256"));
     EXPECT_TRUE(Contains(formulas, "有功同时系数 K∑p：0.9"));
     const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
-    EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 368.80 kVA 选用 1 台 500 kVA 变压器，"
-                                     "负荷率 β = S′ ÷ Se = 368.80 ÷ 500 = 0.74，不超过负荷率上限 0.85。"));
+    EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 366.57 kVA 选用 1 台 500 kVA 变压器，"
+                                     "负荷率 β = S′ ÷ Se = 366.57 ÷ 500 = 0.73，不超过负荷率上限 0.85。"));
 }
 
-// More than one 2500 kVA unit carries: the count and the rating in the sentence.
-TEST(Report, SeveralTransformersInOneSentence) {
+// The 10 kV side by the estimate: ΔPT = 0.01 × 366.5721 = 3.6657, ΔQT = 0.05 × 366.5721 = 18.3286,
+// P₁₀ = 342.9657, Q₁₀ = 138.7467 + 18.3286 = 157.0753, S₁₀ = √(P₁₀² + Q₁₀²), I₁₀ = S₁₀ ÷ 17.32.
+TEST(Report, TenKilovoltSideTableAndLosses) {
+    const Report report = BuildReport(Example(), 2);
+    const double sAfter = 366.572096, p10 = 339.3 + 0.01 * sAfter, q10 = 138.746676 + 0.05 * sAfter;
+    const double s10 = std::sqrt(p10 * p10 + q10 * q10);
+    const auto two = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        return std::string(text);
+    };
+    const std::vector<std::string> formulas = TextsOf(report, ReportBlock::Kind::Formula);
+    EXPECT_TRUE(Contains(formulas, "ΔPT = kP × S′ = 0.01 × 366.57 = 3.67 kW"));
+    EXPECT_TRUE(Contains(formulas, "ΔQT = kQ × S′ = 0.05 × 366.57 = 18.33 kvar"));
+    EXPECT_TRUE(Contains(formulas, "P₁₀ = P + ΔPT = 339.30 + 3.67 = " + two(p10) + " kW"));
+    EXPECT_TRUE(Contains(formulas, "Q₁₀ = Q′ + ΔQT = 138.75 + 18.33 = " + two(q10) + " kvar"));
+    EXPECT_TRUE(Contains(formulas, "I₁₀ = S₁₀ ÷ (U₁₀ × 1.732) = " + two(s10) + " ÷ (10 × 1.732) = " +
+                                       two(s10 / 17.32) + " A"));
+    const ReportTable* chain = nullptr;
+    for (const ReportBlock& block : report.blocks) {
+        if (block.kind == ReportBlock::Kind::Table && block.table.rows.size() == 5) chain = &block.table;
+    }
+    ASSERT_NE(chain, nullptr);
+    const std::vector<std::string> titles = {"cosφ", "P (kW)", "Q (kvar)", "S (kVA)", "I (A)"};
+    for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(chain->columns[i + 1].title, titles[i]);
+    const std::vector<std::string> names = {"380 V 侧补偿前", "无功补偿", "补偿后", "变压器损耗", "10 kV 侧"};
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(chain->rows[i][0], names[i]);
+    EXPECT_EQ(chain->rows[1][3], "−120.00");
+    EXPECT_EQ(chain->rows[2][4], "366.57");
+    EXPECT_EQ(chain->rows[4][2], two(p10));
+    EXPECT_EQ(chain->rows[4][4], two(s10));
+}
+
+// Two units share the load: the count and the rating in the sentence. P = 0.9 × 4000 = 3600 at cosφ 1:
+// 2 × 2000 × 0.85 = 3400 < 3600 ≤ 2 × 2500 × 0.85; one unit alone is the model's sentence.
+TEST(Report, OneOrTwoTransformersInOneSentence) {
+    ParameterTexts two = DefaultParameters();
+    two[static_cast<std::size_t>(Parameter::TransformerCount)] = "2";
     LoadTable table;
-    // P = 0.9 × 4000 = 3600 at cosφ 1: S′ = 3600 > 2500 × 0.85, and 2 × 2000 × 0.85 = 3400 < 3600 ≤ 2 × 2500 × 0.85.
-    table.Load({Group("大负荷", "4000", "1", "1", "", "380")}, DefaultParameters());
+    table.Load({Group("大负荷", "4000", "1", "1", "", "380")}, two);
     ASSERT_EQ(table.Value(Total::Transformer).text, "2 × 2500 kVA");
-    const std::vector<std::string> paragraphs = TextsOf(BuildReport(table, 2), ReportBlock::Kind::Paragraph);
+    std::vector<std::string> paragraphs = TextsOf(BuildReport(table, 2), ReportBlock::Kind::Paragraph);
     EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 3600.00 kVA 选用 2 台 2500 kVA 变压器，"
                                      "负荷率 β = S′ ÷ (n × Se) = 3600.00 ÷ (2 × 2500) = 0.72，不超过负荷率上限 0.85。"));
+
+    LoadTable one;
+    one.Load({Group("大负荷", "4000", "1", "1", "", "380")}, DefaultParameters());
+    ASSERT_EQ(one.Value(Total::Transformer).state, TotalState::Fault);
+    paragraphs = TextsOf(BuildReport(one, 2), ReportBlock::Kind::Paragraph);
+    EXPECT_TRUE(Contains(paragraphs, "无法选择变压器：" + one.Value(Total::Transformer).text));
+
+    // Class-1 loads of 0.9 × 1000 = 900 kVA: 630 kVA would do for the load rate (900 ≤ 2 × 630 × 0.85),
+    // but one unit must carry 900 alone: 1000 kVA, 900 ÷ 1000 = 0.9.
+    LoadTable class1;
+    class1.Load({Group("消防电梯", "1000", "1", "1", "", "380", "", "一级")}, two);
+    ASSERT_EQ(class1.Value(Total::Transformer).text, "2 × 1000 kVA");
+    const Report report = BuildReport(class1, 2);
+    EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Formula), "β₁₂ = S₁₂ ÷ Se = 900.00 ÷ 1000 = 0.90"));
+    EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Paragraph), class1.Value(Total::TransformerNote).text));
+}
+
+// A single-phase load of 9 kW on L1 beside 20 kW three-phase: 9 > 15 % × 20 = 3, so 3 × 9 = 27 kW counts.
+TEST(Report, SinglePhaseSectionOnlyWhereThereIsOne) {
+    LoadTable table;
+    table.Load({Group("风机", "20", "1", "1", "", "380"), Group("插座", "9", "1", "1", "", "", "L1")},
+               DefaultParameters());
+    const Report report = BuildReport(table, 2);
+    EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Heading), "3 单相负荷换算"));
+    EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Formula),
+                         "单相负荷 9.00 kW > 三相负荷 20.00 kW 的 15 %：按最大相 L1 的 3 倍计入 27.00 kW、0.00 kvar"));
+    const ReportTable* phases = nullptr;
+    for (const ReportBlock& block : report.blocks) {
+        if (block.kind == ReportBlock::Kind::Table && block.table.rows.size() == 3 && block.table.rows[0][0] == "L1") {
+            phases = &block.table;
+        }
+    }
+    ASSERT_NE(phases, nullptr);
+    EXPECT_EQ(phases->rows[0], (std::vector<std::string>{"L1", "9.00", "0.00"}));
+    EXPECT_EQ(phases->rows[1], (std::vector<std::string>{"L2", "0.00", "0.00"}));
+    EXPECT_FALSE(Contains(TextsOf(BuildReport(Example(), 2), ReportBlock::Kind::Heading), "3 单相负荷换算"));
+}
+
+// 消防 rows summed apart (K∑ = 1), 备用 rows counted and left out.
+TEST(Report, FireCaseAndStandbyRows) {
+    LoadTable table;
+    table.Load({Group("照明", "120", "0.8", "0.9", "", "380"), Group("喷淋泵", "30", "1", "0.8", "", "380", "", "一级", "消防"),
+                Group("备用泵", "30", "1", "0.8", "", "380", "", "", "备用")},
+               DefaultParameters());
+    const Report report = BuildReport(table, 2);
+    const std::vector<std::string> formulas = TextsOf(report, ReportBlock::Kind::Formula);
+    // Qjs = 30 × 0.75 = 22.5, S = √(30² + 22.5²) = 37.5, I = 37.5 ÷ (380 × 1.732) × 1000 = 56.98.
+    EXPECT_TRUE(Contains(formulas, "ΣPjs消防 = 30.00 kW"));
+    EXPECT_TRUE(Contains(formulas, "S消防 = √(ΣPjs² + ΣQjs²) = √(30.00² + 22.50²) = 37.50 kVA"));
+    EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Paragraph), "用途为备用的 1 行设备只计算本行，不计入任何合计。"));
+    EXPECT_FALSE(Contains(TextsOf(BuildReport(Example(), 2), ReportBlock::Kind::Heading), "6 消防负荷与备用设备"));
 }
 
 TEST(Report, BadRowsListedUnderTheTableAndFaultsInPlace) {

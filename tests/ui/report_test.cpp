@@ -32,7 +32,7 @@ LoadTable Groups(std::size_t count) {
     std::vector<GroupInput> rows;
     for (std::size_t n = 1; n <= count; ++n) {
         rows.push_back({"设备组 " + std::to_string(n), std::to_string(1 + n % 97), "0.8", "", "0.75", "380",
-                        tarquel::PowerFactor::TanPhi, {}});
+                        tarquel::PowerFactor::TanPhi, "", "", "", {}});
     }
     LoadTable table;
     table.Load(std::move(rows), tarquel::DefaultParameters());
@@ -98,6 +98,24 @@ std::vector<int> Sorted(std::vector<int> values) {
     return values;
 }
 
+// The column titles of a table part, in their boxes along its header.
+std::vector<std::wstring> TitlesOf(const tarquel::LaidOutPage& page, const tarquel::PageTablePart& part) {
+    std::vector<std::wstring> titles;
+    for (const tarquel::PageText& text : page.texts) {
+        if (text.box.top == part.top && text.box.bottom == part.headerBottom) titles.push_back(text.text);
+    }
+    return titles;
+}
+
+// The group table's part, not the 10 kV side's that follows it.
+bool IsGroupTable(const tarquel::LaidOutPage& page, const tarquel::PageTablePart& part) {
+    const std::vector<std::wstring> titles = TitlesOf(page, part);
+    return !titles.empty() && titles[0] == L"序号";
+}
+
+// The eleven columns always shown: no row fills 接线, 负荷等级 or 用途.
+constexpr std::size_t kGroupColumns = 11;
+
 // The rules and header of every table part on the page, checked in the bitmap.
 void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t index) {
     SCOPED_TRACE("page " + std::to_string(index + 1) + " of " + std::to_string(layout.pages.size()));
@@ -113,7 +131,13 @@ void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t 
         }
         columns = Sorted(columns);
         rows = Sorted(rows);
-        ASSERT_EQ(columns.size(), tarquel::kColumnCount + 1);
+        const bool groups = IsGroupTable(page, part);
+        const std::vector<std::wstring> titles = TitlesOf(page, part);
+        if (groups) {
+            ASSERT_EQ(columns.size(), kGroupColumns + 1);
+        } else {
+            ASSERT_EQ(columns.size(), 7u);  // the 10 kV side: the row's name, cosφ, P, Q, S, I
+        }
         ASSERT_EQ(rows.size(), part.rowCount + 2);  // above and below the header, below each row
         ASSERT_EQ(rows.front(), part.top);
         ASSERT_EQ(rows[1], part.headerBottom);
@@ -135,11 +159,8 @@ void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t 
         }
         EXPECT_EQ(stray, 0) << "ink between the rules";
         // The header: the column titles, drawn in their boxes.
-        std::vector<std::wstring> titles;
-        for (const tarquel::PageText& text : page.texts) {
-            if (text.box.top == part.top && text.box.bottom == part.headerBottom) titles.push_back(text.text);
-        }
-        ASSERT_EQ(titles.size(), tarquel::kColumnCount);
+        if (!groups) continue;
+        ASSERT_EQ(titles.size(), kGroupColumns);
         EXPECT_EQ(titles[0], L"序号");
         EXPECT_EQ(titles[1], L"用电设备组");
         EXPECT_EQ(titles[7], L"Pjs (kW)");
@@ -165,18 +186,33 @@ TEST(ReportPages, FirstAndLastPageDrawnWhereTheLayoutPutsThem) {
         ASSERT_FALSE(layout.pages.empty());
         // The table's rows run on from page to page, none split or lost, the header on each page.
         std::size_t next = 0;
+        bool chain = false;  // the 10 kV side's table, after the groups'
         for (const tarquel::LaidOutPage& page : layout.pages) {
             for (const tarquel::PageTablePart& part : page.tables) {
+                if (!IsGroupTable(page, part)) {
+                    chain = true;
+                    continue;
+                }
+                EXPECT_FALSE(chain);
                 EXPECT_EQ(part.firstRow, next);
                 next += part.rowCount;
                 EXPECT_LE(part.bottom, tarquel::ReportPage::kHeight - tarquel::ReportPage::kBottom);
             }
         }
         EXPECT_EQ(next, groups + 1);  // and 合计
-        ExpectTableDrawnAsLaidOut(layout, 0);
-        std::size_t last = layout.pages.size() - 1;
-        while (last > 0 && layout.pages[last].tables.empty()) --last;  // the last page the table reaches
-        if (last > 0) ExpectTableDrawnAsLaidOut(layout, last);
+        EXPECT_TRUE(chain);
+        const auto reached = [&](std::size_t index) {
+            const tarquel::LaidOutPage& page = layout.pages[index];
+            return std::any_of(page.tables.begin(), page.tables.end(),
+                               [&](const tarquel::PageTablePart& part) { return IsGroupTable(page, part); });
+        };
+        // The first and the last page the group table reaches (the method may fill the first page).
+        std::size_t first = 0, last = layout.pages.size() - 1;
+        while (first < last && !reached(first)) ++first;
+        while (last > first && !reached(last)) --last;
+        ASSERT_TRUE(reached(first));
+        ExpectTableDrawnAsLaidOut(layout, first);
+        if (last > first) ExpectTableDrawnAsLaidOut(layout, last);
         if (groups == 10000) {
             EXPECT_GT(last, 100u);
         }
