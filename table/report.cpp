@@ -6,9 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "display_text.h"
+#include "number_text.h"
 #include "shown_text.h"
 #include "spreadsheet_numeral.h"
-#include "number_text.h"
 #include "supply_chain.h"
 #include "wording.h"
 

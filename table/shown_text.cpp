@@ -37,7 +37,8 @@ std::string ShownTotal(const LoadTable& table, Total total, std::optional<int> d
     const TotalValue& value = table.Value(total);
     if (value.state != TotalState::Value || !decimals) return value.text;
     const bool powerFactor =
-        total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 || total == Total::CosPhiAfter;
+        total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 || total == Total::CosPhiAfter ||
+        total == Total::CosPhi10;
     return powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals);
 }
 
