@@ -1,5 +1,7 @@
 #include "dpi.h"
 
+#include <algorithm>
+
 #include "system_library.h"
 
 namespace tarquel {
@@ -56,6 +58,19 @@ SIZE WindowSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     }
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+RECT CentredBeside(HWND beside, int width, int height) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    const UINT dpi = DpiOf(beside);
+    const int w = std::min<int>(Scaled(width, dpi), work.right - work.left);
+    const int h = std::min<int>(Scaled(height, dpi), work.bottom - work.top);
+    const int left = work.left + (work.right - work.left - w) / 2;
+    const int top = work.top + (work.bottom - work.top - h) / 2;
+    return {left, top, left + w, top + h};
 }
 
 }  // namespace tarquel

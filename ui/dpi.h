@@ -30,6 +30,10 @@ SIZE WindowSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 // A length given in pixels at 96 DPI, at the given DPI.
 inline int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kReferenceDpi); }
 
+// Where a new top-level window of `width` × `height` pixels at 96 DPI goes: at
+// the DPI of `beside`, centred in the work area of its monitor and no larger.
+RECT CentredBeside(HWND beside, int width, int height);
+
 inline int TwipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
 
 }  // namespace tarquel

@@ -57,18 +57,16 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
-// Pairs of name and pattern, each ending in a null.
-constexpr wchar_t kFilter[] = L"负荷计算表 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0";
-
-std::optional<std::wstring> ChooseFile(HWND owner, std::wstring initial, bool save) {
+std::optional<std::wstring> ChooseFile(HWND owner, std::wstring initial, bool save, const FileKind& kind) {
     initial.resize(std::max<std::size_t>(initial.size() + 1, 32768), L'\0');  // room for a long path
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = kind.filter;
     dialog.lpstrFile = initial.data();
     dialog.nMaxFile = static_cast<DWORD>(initial.size());
-    dialog.lpstrDefExt = L"csv";
+    dialog.lpstrDefExt = kind.extension;
+    dialog.lpstrTitle = kind.title;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
                    (save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN : OFN_FILEMUSTEXIST);
     // comdlg32 loads with the first dialog, not at start.
@@ -80,10 +78,12 @@ std::optional<std::wstring> ChooseFile(HWND owner, std::wstring initial, bool sa
 
 }  // namespace
 
-std::optional<std::wstring> ChooseFileToOpen(HWND owner) { return ChooseFile(owner, {}, false); }
+std::optional<std::wstring> ChooseFileToOpen(HWND owner, const FileKind& kind) {
+    return ChooseFile(owner, {}, false, kind);
+}
 
-std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested) {
-    return ChooseFile(owner, suggested, true);
+std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested, const FileKind& kind) {
+    return ChooseFile(owner, suggested, true, kind);
 }
 
 std::optional<std::wstring> FirstDroppedFile(HDROP drop) {

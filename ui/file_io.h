@@ -35,10 +35,22 @@ FileBytes ReadWhole(const std::wstring& path, std::size_t limit);
 // (54936) as UTF-8; nothing if the bytes are not valid in that code page.
 std::optional<std::string> DecodeCodePage936(std::string_view bytes, AnsiCodePage page);
 
-// The standard dialogs for a load table file: the chosen path, or nothing if
-// the user cancelled. Saving suggests `suggested` and asks before replacing.
-std::optional<std::wstring> ChooseFileToOpen(HWND owner);
-std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested);
+// A kind of file the standard dialogs offer: pairs of name and pattern, each
+// ending in a null; the extension added to a name typed without one; the
+// dialog's title (null: the system's own).
+struct FileKind {
+    const wchar_t* filter;
+    const wchar_t* extension;
+    const wchar_t* title = nullptr;
+};
+inline constexpr FileKind kTableFile{L"负荷计算表 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0", L"csv"};
+
+// The standard dialogs (comdlg32, loaded with the first of them): the chosen
+// path, or nothing if the user cancelled. Saving suggests `suggested` and asks
+// before replacing.
+std::optional<std::wstring> ChooseFileToOpen(HWND owner, const FileKind& kind = kTableFile);
+std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested,
+                                             const FileKind& kind = kTableFile);
 
 // The first of the files dropped on a window (WM_DROPFILES), if any; the drop
 // is finished with.

@@ -58,16 +58,9 @@ bool ReportPreview::Show(HWND owner, const Report& report, std::wstring document
         if (!RegisterWindowClass(instance_, kPreviewClass, ObjectWindowProcedure<ReportPreview>, nullptr)) return false;
         UniqueMenu menu(CreateMenu());
         for (const PreviewEntry& entry : kPreviewMenu) AppendMenuW(menu.get(), MF_STRING, entry.id, entry.label);
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT work = monitor.rcWork;
-        const UINT dpi = DpiOf(owner);
-        const int width = std::min<int>(Scaled(760, dpi), work.right - work.left);
-        const int height = std::min<int>(Scaled(900, dpi), work.bottom - work.top);
+        const RECT place = CentredBeside(owner, 760, 900);
         if (!CreateWindowExW(0, kPreviewClass, L"打印预览", WS_OVERLAPPEDWINDOW | WS_VSCROLL,
-                             work.left + (work.right - work.left - width) / 2,
-                             work.top + (work.bottom - work.top - height) / 2, width, height, owner, menu.get(),
+                             place.left, place.top, place.right - place.left, place.bottom - place.top, owner, menu.get(),
                              instance_, this)) {
             return false;
         }
@@ -345,25 +338,10 @@ std::optional<std::wstring> PrintReport(HWND owner, const ReportLayout& layout, 
 // The Word file
 
 std::optional<std::wstring> ExportReport(HWND owner, const Report& report, const std::wstring& suggestedName) {
-    const auto saveDialog = SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
-    if (!saveDialog) {
-        ShowError(owner, L"无法打开保存对话框：找不到 comdlg32.dll。");
-        return std::nullopt;
-    }
-    static constexpr wchar_t kFilter[] = L"Word 文档 (*.docx)\0*.docx\0所有文件 (*.*)\0*.*\0";
-    std::wstring path = suggestedName;
-    path.resize(std::max<std::size_t>(path.size() + 1, 32768), L'\0');  // room for a long path
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
-    dialog.lpstrFile = path.data();
-    dialog.nMaxFile = static_cast<DWORD>(path.size());
-    dialog.lpstrDefExt = L"docx";
-    dialog.lpstrTitle = L"导出计算书";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;
-    if (!saveDialog(&dialog)) return std::nullopt;
-    path.resize(wcslen(path.c_str()));
+    constexpr FileKind kWordFile{L"Word 文档 (*.docx)\0*.docx\0所有文件 (*.*)\0*.*\0", L"docx", L"导出计算书"};
+    const auto chosen = ChooseFileToSave(owner, suggestedName, kWordFile);
+    if (!chosen) return std::nullopt;
+    const std::wstring& path = *chosen;
     if (const auto error = SaveReplacing(path, WriteDocx(report))) {
         ShowError(owner, L"无法导出 " + path + L"\n\n" + error->reason);
         return std::nullopt;

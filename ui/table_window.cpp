@@ -195,18 +195,12 @@ TableWindow* TableWindow::Create(HINSTANCE instance, HWND beside) {
         return nullptr;
     }
     // A size that suits the table, within the work area of Form1's monitor.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT work = monitor.rcWork;
-    const UINT dpi = DpiOf(beside);
-    const int width = std::min<int>(Scaled(1060, dpi), work.right - work.left);
-    const int height = std::min<int>(Scaled(680, dpi), work.bottom - work.top);
+    const RECT place = CentredBeside(beside, 1060, 680);
     UniqueMenu menu = BuildMenu();
     auto* table = new TableWindow(instance);
     if (!CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                         work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
-                         width, height, nullptr, menu.get(), instance, table)) {
+                         place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                         menu.get(), instance, table)) {
         delete table;  // a window never made whole did not take its table with it
         return nullptr;
     }
