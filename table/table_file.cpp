@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -612,6 +613,26 @@ std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const A
     Reader reader(text.encoding);
     if (auto error = reader.Read(std::get<Records>(records).records)) return std::move(*error);
     return std::move(reader).Finish();
+}
+
+void AppendCsvField(std::string& out, std::string_view text) { AppendField(out, text); }
+
+std::variant<std::vector<CsvRecord>, ReadError> SplitCsvRecords(std::string_view text) {
+    auto split = SplitRecords(text, ',');
+    if (auto* error = std::get_if<ReadError>(&split)) return std::move(*error);
+    std::vector<CsvRecord> records;
+    for (const Record& record : std::get<Records>(split).records) {
+        CsvRecord& out = records.emplace_back();
+        out.line = record.line;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            const std::string_view field = record.fields[i];
+            const bool inText = std::less_equal<const char*>()(text.data(), field.data()) &&
+                                std::less_equal<const char*>()(field.data(), text.data() + text.size());
+            out.fields.emplace_back(record.Field(i));
+            out.offsets.push_back(inText ? static_cast<std::size_t>(field.data() - text.data()) : std::string_view::npos);
+        }
+    }
+    return records;
 }
 
 }  // namespace tarquel

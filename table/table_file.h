@@ -98,4 +98,21 @@ struct TableFile {
 //   "照明,120\r\n"                   -> line 1, column 1: no header
 std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const AnsiDecoder& ansi);
 
+// ---------------------------------------------------------------------------
+// The same fields for the other CSV files of table/ (the user's coefficients).
+
+// One field as WriteTableFile writes it: quoted where it holds a comma, a quote
+// or a line break, behind an apostrophe where a spreadsheet would run it.
+void AppendCsvField(std::string& out, std::string_view text);
+
+struct CsvRecord {
+    std::size_t line = 1;             // where it starts, counted from 1
+    std::vector<std::string> fields;  // the texts they stand for: quotes and the apostrophe taken off
+    std::vector<std::size_t> offsets; // of each field in the text, or npos for one whose doubled quotes were undone
+};
+
+// The comma-separated records of decoded text, as ReadTableFile splits them,
+// or the place where the quoting is broken.
+std::variant<std::vector<CsvRecord>, ReadError> SplitCsvRecords(std::string_view text);
+
 }  // namespace tarquel
