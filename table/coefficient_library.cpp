@@ -200,10 +200,10 @@ std::string Quoted(std::string_view text) { return "“" + std::string(text) + "
 
 bool SameName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
 
-std::vector<Entry> MakeShipped() {
-    std::vector<Entry> entries;
+std::vector<CoefficientEntry> MakeShipped() {
+    std::vector<CoefficientEntry> entries;
     for (const ShippedRow& row : kShippedRows) {
-        Entry& e = entries.emplace_back();
+        CoefficientEntry& e = entries.emplace_back();
         e.category = row.category;
         e.condition = ReadCondition(row.condition).value_or(Condition{});
         e.kx = ShippedValue(row.kx);
@@ -220,7 +220,7 @@ std::vector<Entry> MakeShipped() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Coefficient, Condition, Entry
+// Coefficient, Condition, CoefficientEntry
 
 std::string Coefficient::Text() const { return second.empty() ? first : first + "~" + second; }
 
@@ -264,7 +264,7 @@ std::string_view MeasureName(Measure measure) {
     return "";
 }
 
-std::string Entry::Name() const {
+std::string CoefficientEntry::Name() const {
     const std::string band = condition.Text();
     if (band.empty()) return category;
     // A closing bracket parts the band from the category well enough: "照明（含插座）500~3000 m²".
@@ -272,13 +272,13 @@ std::string Entry::Name() const {
     return category + (bracket ? "" : " ") + band;
 }
 
-std::string Entry::Citation() const { return table.empty() ? document : document + "，" + table; }
+std::string CoefficientEntry::Citation() const { return table.empty() ? document : document + "，" + table; }
 
-std::string Entry::ConservativeKx() const { return kx.LargerText(); }
+std::string CoefficientEntry::ConservativeKx() const { return kx.LargerText(); }
 
-std::string Entry::ConservativeCosPhi() const { return cosPhi.SmallerText(); }
+std::string CoefficientEntry::ConservativeCosPhi() const { return cosPhi.SmallerText(); }
 
-std::string Entry::Tooltip() const {
+std::string CoefficientEntry::Tooltip() const {
     std::string tip = Name();
     std::string values;
     const auto add = [&](std::string_view symbol, const Coefficient& c, const std::string& taken) {
@@ -322,7 +322,7 @@ std::string_view Title(EntryField field) {
     return "";
 }
 
-EntryTexts TextsOf(const Entry& entry) {
+EntryTexts TextsOf(const CoefficientEntry& entry) {
     EntryTexts texts;
     texts[EntryField::Category] = entry.category;
     texts[EntryField::Condition] = entry.condition.Text();
@@ -333,8 +333,8 @@ EntryTexts TextsOf(const Entry& entry) {
     return texts;
 }
 
-std::variant<Entry, EntryProblem> MakeUserEntry(const EntryTexts& texts) {
-    Entry entry;
+std::variant<CoefficientEntry, EntryProblem> MakeUserEntry(const EntryTexts& texts) {
+    CoefficientEntry entry;
     entry.origin = Origin::User;
     entry.category = Trimmed(texts[EntryField::Category]);
     if (entry.category.empty()) return EntryProblem{EntryField::Category, "请填写类别，例如“分体空调”。"};
@@ -350,14 +350,14 @@ std::variant<Entry, EntryProblem> MakeUserEntry(const EntryTexts& texts) {
 
     struct Check {
         EntryField field;
-        Coefficient Entry::*member;
+        Coefficient CoefficientEntry::*member;
         double top;  // the largest value allowed; 0 for none
         std::string_view allowed;
     };
     static constexpr Check kChecks[] = {
-        {EntryField::Kx, &Entry::kx, 1, "应为大于 0、不大于 1 的一个数或一个范围，例如 0.8 或 0.9~0.7。"},
-        {EntryField::CosPhi, &Entry::cosPhi, 1, "应为大于 0、不大于 1 的一个数或一个范围，例如 0.9 或 0.8~0.85。"},
-        {EntryField::TanPhi, &Entry::tanPhi, 0, "应为不小于 0 的一个数或一个范围，例如 0.75。"},
+        {EntryField::Kx, &CoefficientEntry::kx, 1, "应为大于 0、不大于 1 的一个数或一个范围，例如 0.8 或 0.9~0.7。"},
+        {EntryField::CosPhi, &CoefficientEntry::cosPhi, 1, "应为大于 0、不大于 1 的一个数或一个范围，例如 0.9 或 0.8~0.85。"},
+        {EntryField::TanPhi, &CoefficientEntry::tanPhi, 0, "应为不小于 0 的一个数或一个范围，例如 0.75。"},
     };
     for (const Check& check : kChecks) {
         const std::string& text = texts[check.field];
@@ -384,7 +384,7 @@ std::variant<Entry, EntryProblem> MakeUserEntry(const EntryTexts& texts) {
     return entry;
 }
 
-std::string WriteUserEntries(std::span<const Entry> entries) {
+std::string WriteUserEntries(std::span<const CoefficientEntry> entries) {
     std::string out = "\xEF\xBB\xBF";
     const auto line = [&](const auto& fieldText) {
         for (std::size_t i = 0; i < kEntryFieldCount; ++i) {
@@ -394,15 +394,15 @@ std::string WriteUserEntries(std::span<const Entry> entries) {
         out += "\r\n";
     };
     line([](EntryField f) { return std::string(Title(f)); });
-    for (const Entry& entry : entries) {
+    for (const CoefficientEntry& entry : entries) {
         const EntryTexts texts = TextsOf(entry);
         line([&](EntryField f) { return texts[f]; });
     }
     return out;
 }
 
-std::variant<std::vector<Entry>, ReadError> ReadUserEntries(std::string_view bytes, const AnsiDecoder& ansi) {
-    std::vector<Entry> entries;
+std::variant<std::vector<CoefficientEntry>, ReadError> ReadUserEntries(std::string_view bytes, const AnsiDecoder& ansi) {
+    std::vector<CoefficientEntry> entries;
     if (bytes.empty() || bytes == "\xEF\xBB\xBF") return entries;  // made by hand, or emptied in a spreadsheet
     auto decoded = DecodeText(bytes, ansi);
     if (auto* error = std::get_if<ReadError>(&decoded)) return std::move(*error);
@@ -462,7 +462,7 @@ std::variant<std::vector<Entry>, ReadError> ReadUserEntries(std::string_view byt
             const auto& column = columns[static_cast<std::size_t>(problem->field)];
             return errorAt(*record, column.value_or(0), std::move(problem->reason));
         }
-        Entry& entry = std::get<Entry>(made);
+        CoefficientEntry& entry = std::get<CoefficientEntry>(made);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (SameName(entries[i].Name(), entry.Name())) {
                 return errorAt(*record, columns[0].value_or(0),
@@ -478,12 +478,12 @@ std::variant<std::vector<Entry>, ReadError> ReadUserEntries(std::string_view byt
 // ---------------------------------------------------------------------------
 // The library
 
-std::span<const Entry> CoefficientLibrary::Shipped() {
-    static const std::vector<Entry> shipped = MakeShipped();
+std::span<const CoefficientEntry> CoefficientLibrary::Shipped() {
+    static const std::vector<CoefficientEntry> shipped = MakeShipped();
     return shipped;
 }
 
-std::optional<std::string> CoefficientLibrary::SetUserEntries(std::vector<Entry> entries) {
+std::optional<std::string> CoefficientLibrary::SetUserEntries(std::vector<CoefficientEntry> entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (SameName(entries[i].Name(), entries[j].Name())) {
@@ -495,17 +495,17 @@ std::optional<std::string> CoefficientLibrary::SetUserEntries(std::vector<Entry>
     return std::nullopt;
 }
 
-bool CoefficientLibrary::Overridden(const Entry& shipped) const {
+bool CoefficientLibrary::Overridden(const CoefficientEntry& shipped) const {
     const std::string name = Folded(shipped.Name());
-    return std::any_of(user_.begin(), user_.end(), [&](const Entry& e) { return Folded(e.Name()) == name; });
+    return std::any_of(user_.begin(), user_.end(), [&](const CoefficientEntry& e) { return Folded(e.Name()) == name; });
 }
 
-std::vector<const Entry*> CoefficientLibrary::Entries() const {
-    std::vector<const Entry*> entries;
+std::vector<const CoefficientEntry*> CoefficientLibrary::Entries() const {
+    std::vector<const CoefficientEntry*> entries;
     std::vector<bool> placed(user_.size());
-    for (const Entry& shipped : Shipped()) {
+    for (const CoefficientEntry& shipped : Shipped()) {
         const std::string name = Folded(shipped.Name());
-        const auto user = std::find_if(user_.begin(), user_.end(), [&](const Entry& e) { return Folded(e.Name()) == name; });
+        const auto user = std::find_if(user_.begin(), user_.end(), [&](const CoefficientEntry& e) { return Folded(e.Name()) == name; });
         if (user == user_.end()) {
             entries.push_back(&shipped);
         } else {
@@ -519,18 +519,18 @@ std::vector<const Entry*> CoefficientLibrary::Entries() const {
     return entries;
 }
 
-const Entry* CoefficientLibrary::Find(std::string_view name) const {
+const CoefficientEntry* CoefficientLibrary::Find(std::string_view name) const {
     const std::string folded = Folded(name);
-    for (const Entry* entry : Entries()) {
+    for (const CoefficientEntry* entry : Entries()) {
         if (Folded(entry->Name()) == folded) return entry;
     }
     return nullptr;
 }
 
-std::vector<const Entry*> CoefficientLibrary::Matches(std::string_view typed) const {
+std::vector<const CoefficientEntry*> CoefficientLibrary::Matches(std::string_view typed) const {
     const std::string folded = Folded(typed);
-    std::vector<const Entry*> starting, holding;
-    for (const Entry* entry : Entries()) {
+    std::vector<const CoefficientEntry*> starting, holding;
+    for (const CoefficientEntry* entry : Entries()) {
         const std::string name = Folded(entry->Name());
         if (name.starts_with(folded)) starting.push_back(entry);
         else if (name.find(folded) != std::string::npos) holding.push_back(entry);
@@ -539,9 +539,9 @@ std::vector<const Entry*> CoefficientLibrary::Matches(std::string_view typed) co
     return starting;
 }
 
-const Entry* CoefficientLibrary::BandFor(std::string_view category, double amount) const {
+const CoefficientEntry* CoefficientLibrary::BandFor(std::string_view category, double amount) const {
     const std::string folded = Folded(category);
-    for (const Entry* entry : Entries()) {
+    for (const CoefficientEntry* entry : Entries()) {
         if (Folded(entry->category) == folded && entry->condition.measure != Measure::None &&
             entry->condition.Holds(amount)) {
             return entry;
@@ -550,14 +550,14 @@ const Entry* CoefficientLibrary::BandFor(std::string_view category, double amoun
     return nullptr;
 }
 
-std::string CoefficientLibrary::BandNote(const Entry& entry) const {
+std::string CoefficientLibrary::BandNote(const CoefficientEntry& entry) const {
     const Condition& band = entry.condition;
     if (band.measure == Measure::None) return "";
     const std::string measure(MeasureName(band.measure));
     std::string note = "按" + measure + " " + band.Text() + " 一档取值";
     std::vector<std::string> others;
     const std::string category = Folded(entry.category);
-    for (const Entry* other : Entries()) {
+    for (const CoefficientEntry* other : Entries()) {
         if (other != &entry && Folded(other->category) == category && other->condition.measure != Measure::None) {
             others.push_back(other->condition.Text());
         }

@@ -6,7 +6,7 @@
 //
 //   CoefficientLibrary library;
 //   library.Matches("照明")                       -> the four 照明（含插座） bands first, then 商场照明, 舞台照明 …
-//   const Entry& e = *library.Find("照明（含插座）500~3000 m²");
+//   const CoefficientEntry& e = *library.Find("照明（含插座）500~3000 m²");
 //   e.kx.Text()                                   -> "0.9~0.7"
 //   e.ConservativeKx()                            -> "0.9"   (the larger Kx)
 //   e.ConservativeCosPhi()                        -> "0.9"   (the smaller cosφ)
@@ -74,7 +74,7 @@ std::string_view MeasureName(Measure measure);
 
 enum class Origin { Shipped, User };
 
-struct Entry {
+struct CoefficientEntry {
     std::string category;  // "照明（含插座）", "分体空调", "起重机 (ε = 25 %)"
     Condition condition;
     Coefficient kx, cosPhi, tanPhi;
@@ -117,7 +117,7 @@ struct EntryTexts {
 };
 
 // An entry's texts as the user's file writes them and the window shows them.
-EntryTexts TextsOf(const Entry& entry);
+EntryTexts TextsOf(const CoefficientEntry& entry);
 
 struct EntryProblem {
     EntryField field;
@@ -128,12 +128,12 @@ struct EntryProblem {
 // and a source are required, and at least one of Kx, cosφ, tanφ; Kx and cosφ
 // are numbers or ranges above 0 up to 1, tanφ a number from 0; the band reads
 // as Condition writes one (units m², 台 or kW; blanks and full-width forms aside).
-std::variant<Entry, EntryProblem> MakeUserEntry(const EntryTexts& texts);
+std::variant<CoefficientEntry, EntryProblem> MakeUserEntry(const EntryTexts& texts);
 
 // The user's file: the bytes to save, and the entries back from them. A file
 // that is damaged is refused whole, with the place and the reason.
-std::string WriteUserEntries(std::span<const Entry> entries);
-std::variant<std::vector<Entry>, ReadError> ReadUserEntries(std::string_view bytes, const AnsiDecoder& ansi);
+std::string WriteUserEntries(std::span<const CoefficientEntry> entries);
+std::variant<std::vector<CoefficientEntry>, ReadError> ReadUserEntries(std::string_view bytes, const AnsiDecoder& ansi);
 
 // ---------------------------------------------------------------------------
 // The library
@@ -141,32 +141,32 @@ std::variant<std::vector<Entry>, ReadError> ReadUserEntries(std::string_view byt
 class CoefficientLibrary {
 public:
     // The entries the program ships, in the order of their tables.
-    static std::span<const Entry> Shipped();
+    static std::span<const CoefficientEntry> Shipped();
 
-    const std::vector<Entry>& UserEntries() const { return user_; }
+    const std::vector<CoefficientEntry>& UserEntries() const { return user_; }
     // Fails, naming the entry, where two of them have one name.
-    std::optional<std::string> SetUserEntries(std::vector<Entry> entries);
+    std::optional<std::string> SetUserEntries(std::vector<CoefficientEntry> entries);
 
     // What is offered: the shipped entries in order, each replaced in place by
     // the user's entry of its name, then the user's other entries.
-    std::vector<const Entry*> Entries() const;
+    std::vector<const CoefficientEntry*> Entries() const;
     // Whether a user entry of this shipped entry's name takes its place.
-    bool Overridden(const Entry& shipped) const;
+    bool Overridden(const CoefficientEntry& shipped) const;
     // The entry offered under a name, blanks and full-width forms aside.
-    const Entry* Find(std::string_view name) const;
+    const CoefficientEntry* Find(std::string_view name) const;
 
     // The entries whose name holds what is typed (blanks, full-width forms and
     // ASCII case aside), those starting with it first; every entry for nothing typed.
-    std::vector<const Entry*> Matches(std::string_view typed) const;
+    std::vector<const CoefficientEntry*> Matches(std::string_view typed) const;
 
     // The entry of a category whose band holds the amount, if any.
-    const Entry* BandFor(std::string_view category, double amount) const;
+    const CoefficientEntry* BandFor(std::string_view category, double amount) const;
     // For the status bar: which band an entry is, and which others of its
     // category to pick when the amount lies outside it. "" without bands.
-    std::string BandNote(const Entry& entry) const;
+    std::string BandNote(const CoefficientEntry& entry) const;
 
 private:
-    std::vector<Entry> user_;
+    std::vector<CoefficientEntry> user_;
 };
 
 // ---------------------------------------------------------------------------

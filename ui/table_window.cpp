@@ -38,6 +38,7 @@ enum Command : UINT {
     kNew = 0x2F0, kOpen, kSave, kSaveAs,
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
     kMoveUp, kMoveDown, kGoToTotals, kCloseTable,
+    kCoefficientLibrary = 0x3A0,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
 };
 constexpr UINT kWhole = 15;
@@ -116,6 +117,9 @@ UniqueMenu BuildMenu() {
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"文件(&F)");
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"编辑(&E)");
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"视图(&V)");
+    const HMENU table = CreatePopupMenu();
+    AppendMenuW(table, MF_STRING, kCoefficientLibrary, L"典型系数库(&K)…");
+    AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(table), L"表(&B)");
     return bar;
 }
 
@@ -474,6 +478,9 @@ void TableWindow::Run(UINT command) {
         }
         case kCloseTable:
             PostMessageW(window_, WM_CLOSE, 0, 0);
+            break;
+        case kCoefficientLibrary:
+            ShowLibraryWindow(window_, library_);
             break;
         case kNew:
             if (AskToSave()) NewTable();

@@ -11,6 +11,7 @@
 
 #include "cell_grid.h"
 #include "handles.h"
+#include "library_window.h"
 #include "load_table.h"
 #include "totals_panel.h"
 
@@ -96,6 +97,7 @@ private:
     int decimals_ = 2;  // places shown; the full text is in the tooltip, the copy and the file
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
+    LibraryStore library_;  // the typical coefficients, the user's read on first use
 };
 
 }  // namespace tarquel

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include "coefficient_library.h"
 #include "dpi.h"
 #include "text.h"
 #include "tooltip.h"
@@ -51,6 +52,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*parameter)), SS_LEFT | SS_NOPREFIX, 0);
             parameterBoxes_[IndexOf(*parameter)] =
                 create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP, WS_EX_CLIENTEDGE);
+            if (!SimultaneityTip(*parameter).empty()) AddWindowTool(tips_, parent, parameterBoxes_[IndexOf(*parameter)]);
         } else if (const auto* total = std::get_if<Total>(&entry)) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
             const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
@@ -161,8 +163,12 @@ bool TotalsPanel::IsFault(HWND box) const {
 bool TotalsPanel::OnNotify(const NMHDR& header) {
     if (!tips_ || header.hwndFrom != tips_ || header.code != TTN_GETDISPINFOW) return false;
     auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    const auto full = FullTextOf(reinterpret_cast<HWND>(header.idFrom));
-    tipText_ = full ? *full : std::wstring();
+    const auto box = reinterpret_cast<HWND>(header.idFrom);
+    const auto full = FullTextOf(box);
+    const auto parameter = ParameterOf(box);
+    // K∑p and K∑q: the typical ranges with their source, on lines of their own.
+    tipText_ = full ? *full : parameter ? ToUtf16(SimultaneityTip(*parameter)) : std::wstring();
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, parameter ? Scaled(420, dpi_) : -1);
     info.lpszText = tipText_.data();
     return true;
 }

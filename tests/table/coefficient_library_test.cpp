@@ -93,7 +93,7 @@ TEST(CoefficientLibrary, ShipsEveryTableValueWithItsSource) {
     ASSERT_EQ(CoefficientLibrary::Shipped().size(), std::size(kTables)) << "an entry the tables do not give, or one missing";
     for (const Expected& expected : kTables) {
         SCOPED_TRACE(expected.name);
-        const Entry* entry = library.Find(expected.name);
+        const CoefficientEntry* entry = library.Find(expected.name);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->Name(), expected.name);
         EXPECT_EQ(entry->origin, Origin::Shipped);
@@ -118,7 +118,7 @@ TEST(CoefficientLibrary, ShipsEveryTableValueWithItsSource) {
 TEST(CoefficientLibrary, TheTableNoteOnFewUnitsGoesWithTheBandsByUnits) {
     const CoefficientLibrary library;
     for (const Expected& expected : kTables) {
-        const Entry* entry = library.Find(expected.name);
+        const CoefficientEntry* entry = library.Find(expected.name);
         ASSERT_NE(entry, nullptr);
         const bool byUnits = expected.band.measure == Measure::Units;
         EXPECT_EQ(entry->note.find("3 台及以下") != std::string::npos && entry->note.find("Kx 取 1") != std::string::npos,
@@ -170,16 +170,16 @@ TEST(CoefficientLibrary, ConservativePickIsTheLargerKxAndTheSmallerCosPhi) {
     };
     const CoefficientLibrary library;
     for (const Case& c : cases) {
-        const Entry* entry = library.Find(c.name);
+        const CoefficientEntry* entry = library.Find(c.name);
         ASSERT_NE(entry, nullptr) << c.name;
         EXPECT_EQ(entry->ConservativeKx(), c.kx) << c.name;
         EXPECT_EQ(entry->ConservativeCosPhi(), c.cosPhi) << c.name;
     }
 }
 
-std::vector<std::string> Names(const std::vector<const Entry*>& entries) {
+std::vector<std::string> Names(const std::vector<const CoefficientEntry*>& entries) {
     std::vector<std::string> names;
-    for (const Entry* e : entries) names.push_back(e->Name());
+    for (const CoefficientEntry* e : entries) names.push_back(e->Name());
     return names;
 }
 
@@ -231,7 +231,7 @@ TEST(CoefficientLibrary, BandForAnAmountAndWhatToPickOutsideIt) {
     };
     const CoefficientLibrary library;
     for (const Case& c : cases) {
-        const Entry* entry = library.BandFor(c.category, c.amount);
+        const CoefficientEntry* entry = library.BandFor(c.category, c.amount);
         if (!c.band) {
             EXPECT_EQ(entry, nullptr) << c.category << " " << c.amount;
         } else {
@@ -258,10 +258,10 @@ EntryTexts Texts(std::string category, std::string condition, std::string kx, st
              std::move(source)}};
 }
 
-Entry UserEntry(const EntryTexts& texts) {
+CoefficientEntry UserEntry(const EntryTexts& texts) {
     auto made = MakeUserEntry(texts);
-    EXPECT_TRUE(std::holds_alternative<Entry>(made)) << std::get<EntryProblem>(made).reason;
-    return std::get<Entry>(made);
+    EXPECT_TRUE(std::holds_alternative<CoefficientEntry>(made)) << std::get<EntryProblem>(made).reason;
+    return std::get<CoefficientEntry>(made);
 }
 
 TEST(CoefficientLibrary, UserEntryNeedsASourceAndSensibleValues) {
@@ -293,7 +293,7 @@ TEST(CoefficientLibrary, UserEntryNeedsASourceAndSensibleValues) {
         EXPECT_NE(problem.reason.find(c.says), std::string::npos) << problem.reason;
     }
     // Full-width and spelled-out forms of a band read as the table's own.
-    const Entry entry = UserEntry(Texts(" 分体空调 ", "４～１０台", "０．７～0.5", "0.8", "", "本院措施"));
+    const CoefficientEntry entry = UserEntry(Texts(" 分体空调 ", "４～１０台", "０．７～0.5", "0.8", "", "本院措施"));
     EXPECT_EQ(entry.Name(), "分体空调 4~10 台");
     EXPECT_EQ(entry.ConservativeKx(), "0.7");
     EXPECT_EQ(UserEntry(Texts("厨房", "<=100 KW", "0.5", "", "", "x")).condition.Text(), "≤ 100 kW");
@@ -301,7 +301,7 @@ TEST(CoefficientLibrary, UserEntryNeedsASourceAndSensibleValues) {
 }
 
 TEST(CoefficientLibrary, UserFileAsWrittenAndReadBack) {
-    const std::vector<Entry> entries = {
+    const std::vector<CoefficientEntry> entries = {
         UserEntry(Texts("分体空调", "4~10 台", "0.7~0.5", "0.8", "", "本院技术措施, 表 3.2")),
         UserEntry(Texts("-1F 排风机", "", "0.8", "0.8", "0.75", "实测 \"2023\"")),
         UserEntry(Texts("照明（含插座）", "500~3000 m²", "0.8~0.7", "0.9", "", "本院实测")),
@@ -314,8 +314,8 @@ TEST(CoefficientLibrary, UserFileAsWrittenAndReadBack) {
               "'-1F 排风机,,0.8,0.8,0.75,\"实测 \"\"2023\"\"\"\r\n"
               "照明（含插座）,500~3000 m²,0.8~0.7,0.9,,本院实测\r\n");
     const auto read = ReadUserEntries(bytes, kAnsi);
-    ASSERT_TRUE(std::holds_alternative<std::vector<Entry>>(read)) << Message(std::get<ReadError>(read));
-    const auto& back = std::get<std::vector<Entry>>(read);
+    ASSERT_TRUE(std::holds_alternative<std::vector<CoefficientEntry>>(read)) << Message(std::get<ReadError>(read));
+    const auto& back = std::get<std::vector<CoefficientEntry>>(read);
     ASSERT_EQ(back.size(), entries.size());
     for (std::size_t i = 0; i < back.size(); ++i) {
         EXPECT_EQ(TextsOf(back[i]).texts, TextsOf(entries[i]).texts);
@@ -327,14 +327,14 @@ TEST(CoefficientLibrary, UserFileAsWrittenAndReadBack) {
     // What a spreadsheet makes of it: code page 936, LF, columns in another order; nothing at all.
     const std::string gbk = "\xC0\xB4\xD4\xB4,\xC0\xE0\xB1\xF0,Kx\n\xCA\xB5\xB2\xE2,\xB5\xE7\xC2\xAF,0.9\n";  // 来源,类别,Kx / 实测,电炉,0.9
     const auto spreadsheet = ReadUserEntries(gbk, kAnsi);
-    ASSERT_TRUE(std::holds_alternative<std::vector<Entry>>(spreadsheet)) << Message(std::get<ReadError>(spreadsheet));
-    ASSERT_EQ(std::get<std::vector<Entry>>(spreadsheet).size(), 1u);
-    EXPECT_EQ(std::get<std::vector<Entry>>(spreadsheet)[0].Citation(), "实测");
-    EXPECT_EQ(std::get<std::vector<Entry>>(spreadsheet)[0].Name(), "电炉");
+    ASSERT_TRUE(std::holds_alternative<std::vector<CoefficientEntry>>(spreadsheet)) << Message(std::get<ReadError>(spreadsheet));
+    ASSERT_EQ(std::get<std::vector<CoefficientEntry>>(spreadsheet).size(), 1u);
+    EXPECT_EQ(std::get<std::vector<CoefficientEntry>>(spreadsheet)[0].Citation(), "实测");
+    EXPECT_EQ(std::get<std::vector<CoefficientEntry>>(spreadsheet)[0].Name(), "电炉");
     for (const std::string& empty : {""s, "\xEF\xBB\xBF"s, "\xEF\xBB\xBF类别,条件,Kx,cosφ,tanφ,来源\r\n"s}) {
         const auto none = ReadUserEntries(empty, kAnsi);
-        ASSERT_TRUE(std::holds_alternative<std::vector<Entry>>(none));
-        EXPECT_TRUE(std::get<std::vector<Entry>>(none).empty());
+        ASSERT_TRUE(std::holds_alternative<std::vector<CoefficientEntry>>(none));
+        EXPECT_TRUE(std::get<std::vector<CoefficientEntry>>(none).empty());
     }
 }
 
@@ -345,7 +345,7 @@ TEST(CoefficientLibrary, UserEntryOfAShippedNameTakesItsPlace) {
         UserEntry(Texts("照明（含插座）", "500～3000㎡", "0.8~0.7", "0.92", "", "本院实测")),
         UserEntry(Texts("充电桩", "", "0.6", "0.95", "", "本院措施")),
     }));
-    const Entry* lighting = library.Find("照明（含插座）500~3000 m²");
+    const CoefficientEntry* lighting = library.Find("照明（含插座）500~3000 m²");
     ASSERT_NE(lighting, nullptr);
     EXPECT_EQ(lighting->origin, Origin::User);
     EXPECT_EQ(lighting->ConservativeKx(), "0.8");
