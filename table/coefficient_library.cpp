@@ -302,9 +302,9 @@ std::string CoefficientEntry::Tooltip() const {
 }
 
 std::string ShippedNote() {
-    return "内置数值转引自转载 " + std::string(kBuildingData.document) + "“" + std::string(kBuildingData.table) +
-           "”、" + std::string(kFactorySupply.document) + "“" + std::string(kFactorySupply.table) + "”及" +
-           std::string(kSimultaneity.document) + "同时系数的二手资料，并非摘自原表，使用前请核对原表。";
+    return "内置数值转引自 " + std::string(kBuildingData.document) + "“" + std::string(kBuildingData.table) + "”、" +
+           std::string(kFactorySupply.document) + "“" + std::string(kFactorySupply.table) + "”及" +
+           std::string(kSimultaneity.document) + "同时系数的转载本（非原表），使用前请核对原表。";
 }
 
 // ---------------------------------------------------------------------------

@@ -38,7 +38,7 @@ struct ListColumn {
     int width;
 };
 constexpr ListColumn kListColumns[] = {
-    {L"名称", 220}, {L"Kx", 76}, {L"cosφ", 70}, {L"tanφ", 50}, {L"来源", 330}, {L"类型", 120},
+    {L"名称", 220}, {L"Kx", 76}, {L"cosφ", 70}, {L"tanφ", 50}, {L"来源", 300}, {L"类型", 160},
 };
 
 // The boxes under the list, in the order of EntryField: caption and width at 96 DPI (0: what is left).

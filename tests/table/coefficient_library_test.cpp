@@ -115,6 +115,13 @@ TEST(CoefficientLibrary, ShipsEveryTableValueWithItsSource) {
     }
 }
 
+TEST(CoefficientLibrary, SaysTheShippedValuesAreQuotedFromSecondaryCopies) {
+    const std::string note = ShippedNote();
+    for (const char* part : {kBuilding, kBuildingTable, kFactory, kFactoryTable, "转引", "使用前请核对原表"}) {
+        EXPECT_NE(note.find(part), std::string::npos) << part << " in " << note;
+    }
+}
+
 TEST(CoefficientLibrary, TheTableNoteOnFewUnitsGoesWithTheBandsByUnits) {
     const CoefficientLibrary library;
     for (const Expected& expected : kTables) {
