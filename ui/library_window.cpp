@@ -88,6 +88,7 @@ private:
     void OnSize();
     void OnCommand(int id);
     void OnItemChanged();
+    void OnGetInfoTip(NMLVGETINFOTIPW& tip) const;
     void SetFonts();
     void Fill(std::optional<std::size_t> selectUser = std::nullopt);
     void Close();
@@ -179,6 +180,9 @@ LRESULT LibraryWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
             if (header.hwndFrom == list_ && header.code == LVN_ITEMCHANGED) OnItemChanged();
+            if (header.hwndFrom == list_ && header.code == LVN_GETINFOTIPW) {
+                OnGetInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lParam));
+            }
             return 0;
         }
         case WM_DPICHANGED: {
@@ -198,8 +202,10 @@ LRESULT LibraryWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Close();
             return 0;
         case WM_NCDESTROY: {
+            // Also when the owner goes first (the program closing): the loop ends with the window.
             const HWND window = window_;
             window_ = nullptr;
+            done_ = true;
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             return DefWindowProcW(window, message, wParam, lParam);
         }
@@ -358,6 +364,17 @@ void LibraryWindow::OnItemChanged() {
     EnableWindow(GetDlgItem(window_, kDeleteId), writable && user);
 }
 
+// Under the mouse, an entry whole: its values, its band and its source.
+void LibraryWindow::OnGetInfoTip(NMLVGETINFOTIPW& tip) const {
+    if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= rows_.size() || !tip.pszText || tip.cchTextMax <= 0) {
+        return;
+    }
+    const std::wstring text = ToUtf16(rows_[static_cast<std::size_t>(tip.iItem)].entry->Tooltip());
+    const std::size_t room = static_cast<std::size_t>(tip.cchTextMax) - 1;
+    text.copy(tip.pszText, room);
+    tip.pszText[std::min(text.size(), room)] = L'\0';
+}
+
 void LibraryWindow::OnCommand(int id) {
     switch (id) {
         case kAddId: Add(); break;
@@ -377,7 +394,7 @@ std::optional<CoefficientEntry> LibraryWindow::EntryFromBoxes() {
     for (std::size_t i = 0; i < kEntryFieldCount; ++i) texts.texts[i] = ToUtf8(WindowText(boxes_[i]));
     auto made = MakeUserEntry(texts);
     if (const auto* problem = std::get_if<EntryProblem>(&made)) {
-        MessageBoxW(window_, ToUtf16(problem->reason).c_str(), kTitle, MB_OK | MB_ICONWARNING);
+        MessageBoxW(window_, ToUtf16(problem->reason).c_str(), kAppTitle, MB_OK | MB_ICONWARNING);
         const HWND box = boxes_[static_cast<std::size_t>(problem->field)];
         SetFocus(box);
         SendMessageW(box, EM_SETSEL, 0, -1);
@@ -409,7 +426,7 @@ void LibraryWindow::Delete() {
     const auto selected = Selected();
     if (!selected || !selected->user) return;
     const std::wstring question = L"删除用户条目“" + ToUtf16(selected->entry->Name()) + L"”？";
-    if (MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBoxW(window_, question.c_str(), kAppTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     std::vector<CoefficientEntry> entries = store_.Library(window_).UserEntries();
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*selected->user));
     const std::size_t next = std::min(*selected->user, entries.size());
@@ -437,7 +454,7 @@ std::wstring UserLibraryPath() {
 }
 
 const CoefficientLibrary& LibraryStore::Library(HWND owner) {
-    if (read_ && damage_.empty()) return library_;
+    if (read_) return library_;
     read_ = true;
     damage_.clear();
     const std::wstring path = UserLibraryPath();
@@ -466,19 +483,19 @@ bool LibraryStore::SetUserEntries(HWND owner, std::vector<CoefficientEntry> entr
     const std::wstring path = UserLibraryPath();
     CoefficientLibrary checked;
     if (const auto duplicate = checked.SetUserEntries(entries)) {
-        MessageBoxW(owner, ToUtf16(*duplicate + "要改动已有的条目，请选中它后按“修改”。").c_str(), kTitle,
+        MessageBoxW(owner, ToUtf16(*duplicate + "要改动已有的条目，请选中它后按“修改”。").c_str(), kAppTitle,
                     MB_OK | MB_ICONWARNING);
         return false;
     }
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         const std::wstring text = L"无法创建文件夹 " + folder + L"，用户条目未保存。";
-        MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     if (const auto error = SaveReplacing(path, WriteUserEntries(entries))) {
         const std::wstring text = L"无法保存 " + path + L"\n\n" + error->reason;
-        MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     static_cast<void>(library_.SetUserEntries(std::move(entries)));
@@ -486,6 +503,10 @@ bool LibraryStore::SetUserEntries(HWND owner, std::vector<CoefficientEntry> entr
 }
 
 void ShowLibraryWindow(HWND owner, LibraryStore& store) {
+    // A file that could not be read is read again here, where the user may have put it right;
+    // reported over the owner, before the window shows.
+    store.ReadAgainIfDamaged();
+    store.Library(owner);
     LibraryWindow window(owner, store);
     window.Run();
 }

@@ -23,10 +23,11 @@ std::wstring UserLibraryPath();
 // The library with the user's entries, as the program keeps it.
 class LibraryStore {
 public:
-    // The library, reading the user's file the first time (and again while it
-    // cannot be read). A file that cannot be read is reported once, over
-    // `owner`; the shipped entries serve all the same.
+    // The library, reading the user's file the first time. A file that cannot
+    // be read is reported once, over `owner`; the shipped entries serve all the same.
     const CoefficientLibrary& Library(HWND owner);
+    // The next Library() reads the file again if it could not be read before.
+    void ReadAgainIfDamaged() { read_ = read_ && damage_.empty(); }
     // Why the user's file could not be read; empty when it could (or is not there).
     const std::wstring& Damage() const { return damage_; }
     // Whether the user's entries may be changed: not over a file that could not
