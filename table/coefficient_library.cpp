@@ -167,10 +167,11 @@ std::optional<Condition> ReadCondition(std::string_view written) {
     text.erase(text.size() - unit->folded.size());
 
     static constexpr std::pair<std::string_view, int> kSigns[] = {{"<=", 0}, {">=", 1}, {"<", 2}, {">", 3}};
+    // A bound is the number its text shows, as Text() writes it back.
     const auto number = [](std::string_view t) -> std::optional<double> {
         const ParsedNumber n = ParseNumber(t);
         if (n.status != ParseStatus::Ok || n.value < 0) return std::nullopt;
-        return n.value;
+        return ParseNumber(FormatNumber(n.value)).value;
     };
     for (const auto& [sign, kind] : kSigns) {
         if (!text.starts_with(sign)) continue;
@@ -368,10 +369,17 @@ std::variant<CoefficientEntry, EntryProblem> MakeUserEntry(const EntryTexts& tex
             return EntryProblem{check.field, std::string(Title(check.field)) + Quoted(Trimmed(text)) + "不对：" +
                                                  std::string(Title(check.field)) + std::string(check.allowed)};
         }
-        // The user's figures as the program writes numbers: "０．７" is kept as "0.7".
+        // The user's figures as the program writes numbers ("０．７" is kept as "0.7"), and
+        // the values those texts show.
         Coefficient& figure = entry.*check.member = *value;
-        if (figure.Given()) figure.first = FormatNumber(ParseNumber(figure.first).value).str();
-        if (!figure.second.empty()) figure.second = FormatNumber(ParseNumber(figure.second).value).str();
+        if (figure.Given()) {
+            figure.first = FormatNumber(ParseNumber(figure.first).value).str();
+            if (!figure.second.empty()) figure.second = FormatNumber(ParseNumber(figure.second).value).str();
+            const double a = ParseNumber(figure.first).value;
+            const double b = figure.second.empty() ? a : ParseNumber(figure.second).value;
+            figure.low = std::min(a, b);
+            figure.high = std::max(a, b);
+        }
     }
     if (!entry.kx.Given() && !entry.cosPhi.Given() && !entry.tanPhi.Given()) {
         return EntryProblem{EntryField::Kx, "Kx、cosφ、tanφ 至少要填一项。"};

@@ -3,6 +3,7 @@
 // library's own list), matching what a designer types, and the user's own file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -305,6 +306,12 @@ TEST(CoefficientLibrary, UserEntryNeedsASourceAndSensibleValues) {
     EXPECT_EQ(entry.ConservativeKx(), "0.7");
     EXPECT_EQ(UserEntry(Texts("厨房", "<=100 KW", "0.5", "", "", "x")).condition.Text(), "≤ 100 kW");
     EXPECT_EQ(UserEntry(Texts("办公", "≥ 2000 平方米", "0.7", "", "", "x")).condition.Text(), "≥ 2000 m²");
+    // A figure is the number its written text shows: what the file keeps is what counts.
+    const CoefficientEntry fine = UserEntry(Texts("x", "< 0.30000000000000004 m²", "0.30000000000000004~1", "", "", "x"));
+    EXPECT_EQ(fine.kx.Text(), "0.3~1");
+    EXPECT_TRUE(SameBits(fine.kx.low, 0.3)) << fine.kx.low;
+    ASSERT_TRUE(fine.condition.upper);
+    EXPECT_TRUE(SameBits(*fine.condition.upper, 0.3)) << *fine.condition.upper;
 }
 
 TEST(CoefficientLibrary, UserFileAsWrittenAndReadBack) {
