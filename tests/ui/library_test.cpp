@@ -187,6 +187,24 @@ TEST_F(Library, ListsTheShippedValuesWithSourcesAndKeepsTheUsersOwnAcrossARestar
     EXPECT_EQ(Cell(view, kShippedCount, 1), L"0.8~0.7");
     EXPECT_EQ(Cell(view, kShippedCount, 4), L"本院实测");
     EXPECT_EQ(Cell(view, 1, 5), L"内置（已被用户条目替代）");
+
+    // Changed and then deleted, the file following each step; the shipped entry comes back.
+    program->BringToFront(view.window);
+    program->Press(VK_END);
+    const HWND kx = view.After(L"Kx(&X)：");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(kx) == L"0.8~0.7"; }, 5s)) << "the selected entry did not fill the boxes";
+    SendMessageW(kx, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0.85~0.7"));
+    program->ClickWithMouse(view.Button(L"修改(&M)"));
+    ASSERT_TRUE(WaitUntil([&] { return Cell(view, kShippedCount, 1) == L"0.85~0.7"; }, 5s)) << "not changed";
+    EXPECT_EQ(view.Count(), kShippedCount + 1);
+    EXPECT_NE(ReadBytes(userFile).find("0.85~0.7,0.92"), std::string::npos) << ReadBytes(userFile);
+    program->ClickWithMouse(view.Button(L"删除(&D)"));
+    const auto question = program->WaitForMessageBox();
+    ASSERT_TRUE(question) << "a deletion should be asked about";
+    program->Answer(*question, L"是");
+    ASSERT_TRUE(WaitUntil([&] { return view.Count() == kShippedCount; }, 5s)) << "not deleted";
+    EXPECT_EQ(Cell(view, 1, 5), L"内置");
+    EXPECT_EQ(ReadBytes(userFile), "\xEF\xBB\xBF类别,条件,Kx,cosφ,tanφ,来源\r\n");
     CloseLibrary(view);
 }
 
