@@ -38,8 +38,8 @@ enum Command : UINT {
     kNew = 0x2F0, kOpen, kSave, kSaveAs,
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
     kMoveUp, kMoveDown, kGoToTotals, kCloseTable,
-    kCoefficientLibrary = 0x3A0,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
+    kCoefficientLibrary = 0x3A0,
 };
 constexpr UINT kWhole = 15;
 constexpr int kDecimalChoices[] = {0, 1, 2, 3, 4, 6};
