@@ -71,6 +71,13 @@ CalculationError::CalculationError(Field quantity, Field step, Failure failure)
     what_[length] = '\0';
 }
 
+double Apparent(double active, double reactive) {
+    const double q2 = reactive * reactive;
+    const double p2 = active * active;
+    const double sum = p2 + q2;
+    return std::sqrt(sum);  // the sum is never negative; an infinite square makes it infinite
+}
+
 Outcome CalculateLoad(LoadSheet& sheet) {
     // All four are read before the test; it does not say which one is missing.
     const bool kxEmpty = sheet.Read(Field::Kx).empty();
@@ -95,27 +102,24 @@ Outcome CalculateLoad(LoadSheet& sheet) {
         step.CheckOverflow(qjs);
         step.Write(qjs);
     }
-    {  // C: Sjs = √(Pjs² + Qjs²); the sum is never negative, so the root needs no check
+    {  // C: Sjs = √(Pjs² + Qjs²)
         const Step step(sheet, Field::Sjs);
         const double q = step.Operand(Field::Qjs);
-        const double q2 = q * q;
         const double p = step.Operand(Field::Pjs);
-        const double p2 = p * p;
-        const double sum = p2 + q2;
-        step.CheckOverflow(sum);  // an infinite square makes the sum infinite too
-        step.Write(std::sqrt(sum));
+        const double sjs = Apparent(p, q);
+        step.CheckOverflow(sjs);
+        step.Write(sjs);
     }
-    {  // D: Ijs = Sjs ÷ (Un × 1.732) × 1000; 1.732 is the customary three-decimal √3
+    {  // D: Ijs = Sjs ÷ (Un × 1.732) × 1000
         const Step step(sheet, Field::Ijs);
         const double s = step.Operand(Field::Sjs);
         const double u = step.Operand(Field::Un);
-        const double divisor = u * 1.732;
+        const double divisor = CurrentDivisor(u);
         step.CheckOverflow(divisor);
         if (divisor == 0) {
             throw ArithmeticFault(Field::Ijs, s == 0 ? Failure::InvalidOperation : Failure::DivisionByZero);
         }
-        const double ratio = s / divisor;
-        const double ijs = ratio * 1000;
+        const double ijs = CurrentOf(s, divisor);
         step.CheckOverflow(ijs);  // an infinite ratio stays infinite
         step.Write(ijs);
     }

@@ -49,6 +49,22 @@ public:
     ArithmeticFault(Field result, Failure failure) : CalculationError(result, result, failure) {}
 };
 
+// The three-phase steps the rows and the totals share, each operation rounded
+// to double in Form1's order. 1.732 is the customary three-decimal √3.
+inline constexpr double kRootThree = 1.732;
+
+// √(P² + Q²): Sjs from Pjs and Qjs, S from P and Q. Infinite when a square overflows.
+double Apparent(double active, double reactive);
+
+// Un × 1.732, the divisor of the current; the caller checks it for zero and overflow.
+inline double CurrentDivisor(double un) { return un * kRootThree; }
+
+// S ÷ divisor × 1000: the current in A from S in kVA and the divisor of Un in V.
+inline double CurrentOf(double apparent, double divisor) {
+    const double ratio = apparent / divisor;
+    return ratio * 1000;
+}
+
 // Runs the whole calculation on the sheet.
 //
 // Incomplete when any of Kx, Ps, Un, Tanφ is the empty text; then nothing is

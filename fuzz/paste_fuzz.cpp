@@ -1,8 +1,9 @@
 // ParsePastedRows on arbitrary clipboard text: no crash, no undefined
 // behaviour, and the table's own copy of whatever it read pastes back as the
-// same rows. Only what a spreadsheet could not hold may change: tabs and line
-// breaks inside a name become spaces, and a number may be written in ASCII
-// (the same value).
+// same rows, with the same plain text columns, the same typed and derived
+// cells, and no text a spreadsheet would run as a formula. Only what a
+// spreadsheet could not hold may change: tabs and line breaks inside a name
+// become spaces, and a number may be written in ASCII (the same value).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "load_table.h"
+#include "sheet_text.h"
 #include "number_text.h"
 
 namespace {
@@ -52,13 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PastedRows pasted = ParsePastedRows(text);
 
     LoadTable original;
-    original.Load(pasted.rows, DefaultParameters());
+    original.Load(pasted.rows, DefaultParameters(), pasted.extraColumns);
     if (original.RowCount() != pasted.rows.size()) std::abort();
 
-    const PastedRows back = ParsePastedRows(CopyTable(original));
+    const std::string copied = CopyTable(original);
+    // No field of the copy starts as a formula (= or @; + and - only in a plain number).
+    const auto split = SplitRecords(copied, '\t', Strictness::Lenient);
+    for (const SheetRecord& record : std::get<SheetRecords>(split).records) {
+        for (const std::string_view field : record.fields) {
+            if (field.starts_with('=') || field.starts_with('@')) std::abort();
+        }
+    }
+    const PastedRows back = ParsePastedRows(copied);
     if (!back.header || !back.ignoredColumns.empty() || back.rows.size() != original.RowCount()) std::abort();
+    if (back.extraColumns != original.ExtraColumns()) std::abort();
     LoadTable copy;
-    copy.Load(back.rows, DefaultParameters());
+    copy.Load(back.rows, DefaultParameters(), back.extraColumns);
     for (std::size_t row = 0; row < original.RowCount(); ++row) {
         for (const Column column : kAllColumns) {
             const std::string was = original.Text(row, column), is = copy.Text(row, column);
@@ -67,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckDisplay(was);
         }
         if (copy.Problem(row) != original.Problem(row) || copy.State(row) != original.State(row)) std::abort();
+        for (const Column column : kAllColumns) {
+            if (copy.Kind(row, column) != original.Kind(row, column)) std::abort();
+        }
+        for (std::size_t i = 0; i < original.ExtraColumns().size(); ++i) {
+            if (copy.ExtraText(row, i) != original.ExtraText(row, i)) std::abort();
+        }
     }
     for (const Total total : kAllTotals) {
         if (copy.Value(total) != original.Value(total)) std::abort();
@@ -74,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Pasting into a table: one step, undone completely.
     LoadTable table;
-    if (table.InsertRows(0, pasted.rows) != !pasted.rows.empty()) std::abort();
-    if (!pasted.rows.empty() && (!table.Undo() || table.RowCount() != 0 || table.Modified())) std::abort();
+    if (table.InsertRows(0, pasted.rows, pasted.extraColumns) != !pasted.rows.empty()) std::abort();
+    if (!pasted.rows.empty() && (!table.Undo() || table.RowCount() != 0 || table.Modified() || !table.ExtraColumns().empty())) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
-// ReadTableFile on arbitrary bytes: no crash, no undefined behaviour, a place
-// inside the file for whatever cannot be read; and whatever is read, written
-// again, reads back as the same rows and parameters, with nothing to notice
-// (this program's own file).
+// ReadTableFile on arbitrary bytes (code page 936 and GB 18030 included): no
+// crash, no undefined behaviour, a place inside the file for whatever cannot
+// be read; and whatever is read, written again, reads back as the same rows,
+// plain text columns and parameters, with nothing dropped and nothing
+// different to notice (this program's own file names only what cannot be
+// worked out).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "ansi_decoder.h"
 #include "load_table.h"
+#include "number_text.h"
 #include "table_file.h"
 
 namespace {
@@ -36,9 +39,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(std::holds_alternative<TableFile>(again));
     const TableFile& back = std::get<TableFile>(again);
     Require(back.encoding == TextEncoding::Utf8WithMark);
-    Require(back.notices.empty());
-    Require(back.table.Parameters() == table.Parameters());
+    Require(!back.partial);
+    for (const std::string& notice : back.notices) {
+        Require(notice.find("不同") == std::string::npos && notice.find("不相符") == std::string::npos);
+    }
+    // A parameter typed in full-width digits comes back in ASCII, the same number.
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const std::string &was = table.Parameters()[i], &is = back.table.Parameters()[i];
+        const ParsedNumber a = ParseNumber(was), b = ParseNumber(is);
+        Require(was == is || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
+    }
+    Require(back.table.ExtraColumns() == table.ExtraColumns());
     Require(back.table.RowCount() == table.RowCount());
-    for (std::size_t row = 0; row < table.RowCount(); ++row) Require(back.table.Input(row) == table.Input(row));
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        // Numbers typed in full-width digits come back in ASCII: the same value, the same state.
+        Require(back.table.Input(row).group == table.Input(row).group);
+        Require(back.table.Input(row).extra == table.Input(row).extra || table.ExtraColumns().empty());
+        Require(back.table.Input(row).typed == table.Input(row).typed || table.Input(row).cosPhi.empty() ||
+                table.Input(row).tanPhi.empty());
+        Require(back.table.State(row) == table.State(row));
+        for (const Column column : kAllColumns) {
+            const std::string was = table.Text(row, column), is = back.table.Text(row, column);
+            const ParsedNumber a = ParseNumber(was), b = ParseNumber(is);
+            Require(was == is || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
+        }
+    }
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "coefficient_library.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "number_text.h"
-#include "table_file.h"
+#include "sheet_text.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -397,7 +398,7 @@ std::string WriteUserEntries(std::span<const CoefficientEntry> entries) {
     const auto line = [&](const auto& fieldText) {
         for (std::size_t i = 0; i < kEntryFieldCount; ++i) {
             if (i > 0) out += ',';
-            AppendCsvField(out, fieldText(kAllEntryFields[i]));
+            AppendField(out, fieldText(kAllEntryFields[i]), ',', FieldForm::Text);
         }
         out += "\r\n";
     };
@@ -415,17 +416,25 @@ std::variant<std::vector<CoefficientEntry>, ReadError> ReadUserEntries(std::stri
     auto decoded = DecodeText(bytes, ansi);
     if (auto* error = std::get_if<ReadError>(&decoded)) return std::move(*error);
     const std::string& text = std::get<DecodedText>(decoded).text;
-    auto split = SplitCsvRecords(text);
+    // Split as the table's file is: the same quoting, strictly.
+    auto split = SplitRecords(text, ',', Strictness::Strict);
     if (auto* error = std::get_if<ReadError>(&split)) return std::move(*error);
-    const std::vector<CsvRecord>& records = std::get<std::vector<CsvRecord>>(split);
+    const std::vector<SheetRecord>& records = std::get<SheetRecords>(split).records;
 
-    const auto errorAt = [&](const CsvRecord& record, std::size_t field, std::string reason) {
-        const std::size_t offset = field < record.offsets.size() ? record.offsets[field] : std::string_view::npos;
-        return offset == std::string_view::npos ? ReadError{record.line, 1, std::move(reason)}
-                                                : ErrorAt(text, offset, std::move(reason));
+    // A field points into the text unless its doubled quotes were undone; such a
+    // field is reported at the start of its line.
+    const auto errorAt = [&](const SheetRecord& record, std::size_t field, std::string reason) {
+        const std::string_view at = field < record.fields.size() ? record.fields[field] : std::string_view();
+        const bool inText = std::less_equal<const char*>()(text.data(), at.data()) &&
+                            std::less_equal<const char*>()(at.data(), text.data() + text.size());
+        return inText ? ErrorAt(text, static_cast<std::size_t>(at.data() - text.data()), std::move(reason))
+                      : ReadError{record.line, 1, std::move(reason)};
     };
-    const auto empty = [](const CsvRecord& r) {
-        return std::all_of(r.fields.begin(), r.fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
+    const auto empty = [](const SheetRecord& r) {
+        for (std::size_t i = 0; i < r.fields.size(); ++i) {
+            if (!Trimmed(r.Field(i)).empty()) return false;
+        }
+        return true;
     };
 
     // The header names the columns, in any order.
@@ -433,15 +442,15 @@ std::variant<std::vector<CoefficientEntry>, ReadError> ReadUserEntries(std::stri
     if (record == records.end()) return entries;
     std::array<std::optional<std::size_t>, kEntryFieldCount> columns;  // by EntryField
     for (std::size_t i = 0; i < record->fields.size(); ++i) {
-        if (Trimmed(record->fields[i]).empty()) continue;
+        if (Trimmed(record->Field(i)).empty()) continue;
         const auto field = std::find_if(std::begin(kAllEntryFields), std::end(kAllEntryFields),
-                                        [&](EntryField f) { return SameName(Title(f), record->fields[i]); });
+                                        [&](EntryField f) { return SameName(Title(f), record->Field(i)); });
         if (field == std::end(kAllEntryFields)) {
             return errorAt(*record, i,
-                           "表头中的" + Quoted(record->fields[i]) + "不是本文件的列：各列应是“类别”“条件”“Kx”“cosφ”“tanφ”“来源”。");
+                           "表头中的" + Quoted(record->Field(i)) + "不是本文件的列：各列应是“类别”“条件”“Kx”“cosφ”“tanφ”“来源”。");
         }
         auto& column = columns[static_cast<std::size_t>(*field)];
-        if (column) return errorAt(*record, i, "表头中的" + Quoted(record->fields[i]) + "出现了两次。");
+        if (column) return errorAt(*record, i, "表头中的" + Quoted(record->Field(i)) + "出现了两次。");
         column = i;
     }
     for (const EntryField required : {EntryField::Category, EntryField::Source}) {
@@ -456,14 +465,14 @@ std::variant<std::vector<CoefficientEntry>, ReadError> ReadUserEntries(std::stri
         if (empty(*record)) continue;
         for (std::size_t i = 0; i < record->fields.size(); ++i) {
             const bool known = std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c == i; });
-            if (!known && !Trimmed(record->fields[i]).empty()) {
+            if (!known && !Trimmed(record->Field(i)).empty()) {
                 return errorAt(*record, i, "这一项在表头没有列名，不知道是什么。");
             }
         }
         EntryTexts texts;
         for (const EntryField f : kAllEntryFields) {
             const auto& column = columns[static_cast<std::size_t>(f)];
-            if (column && *column < record->fields.size()) texts[f] = record->fields[*column];
+            if (column && *column < record->fields.size()) texts[f] = record->Field(*column);
         }
         auto made = MakeUserEntry(texts);
         if (auto* problem = std::get_if<EntryProblem>(&made)) {

@@ -18,13 +18,22 @@ namespace {
 
 constexpr std::size_t Index(Column column) { return static_cast<std::size_t>(column); }
 
-constexpr std::array<std::string_view, kColumnCount> kTitles = {
-    "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)", "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)"};
-
-constexpr std::array<std::string_view, kColumnCount> kSymbols = {
-    "序号", "用电设备组", "Ps", "Kx", "cosφ", "Tanφ", "Un", "Pjs", "Qjs", "Sjs", "Ijs"};
-
-constexpr std::string_view kFirstUn = "380";  // the usual low-voltage supply
+// The columns, in the order of Column.
+constexpr ColumnDescription kColumns[] = {
+    {Column::Number, "序号", "序号", "编号|no.|no", true},
+    {Column::Group, "用电设备组", "用电设备组",
+     "用电设备组名称|用电设备|设备组|设备名称|负荷名称|名称|回路名称", false},
+    {Column::Ps, "Ps (kW)", "Ps", "pe|设备功率|设备容量|安装容量|安装功率|额定功率", true},
+    {Column::Kx, "Kx", "Kx", "kd|需要系数|需用系数", true},
+    {Column::CosPhi, "cosφ", "cosφ", "cos|功率因数", true},
+    {Column::TanPhi, "Tanφ", "Tanφ", "tgφ|tan|tg", true},
+    {Column::Un, "Un (V)", "Un", "u|ue|电压|额定电压", true},
+    {Column::Pjs, "Pjs (kW)", "Pjs", "pc|有功功率|计算有功功率", true},
+    {Column::Qjs, "Qjs (kvar)", "Qjs", "qc|无功功率|计算无功功率", true},
+    {Column::Sjs, "Sjs (kVA)", "Sjs", "sc|视在功率|计算视在功率", true},
+    {Column::Ijs, "Ijs (A)", "Ijs", "ic|计算电流", true},
+};
+static_assert(std::size(kColumns) == kColumnCount);
 
 
 Column ColumnOf(Field field) {
@@ -60,8 +69,9 @@ std::vector<std::size_t> Selection(std::span<const std::size_t> rows, std::size_
 
 }  // namespace
 
-std::string_view Title(Column column) { return kTitles[Index(column)]; }
-std::string_view Symbol(Column column) { return kSymbols[Index(column)]; }
+const ColumnDescription& Describe(Column column) { return kColumns[Index(column)]; }
+std::string_view Title(Column column) { return Describe(column).title; }
+std::string_view Symbol(Column column) { return Describe(column).symbol; }
 
 GroupInput GroupInput::FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                  std::string_view tanPhi) {
@@ -102,6 +112,7 @@ std::string LoadTable::Text(std::size_t row, Column column) const {
         case Column::Ijs: return r.results[3];
         case Column::CosPhi:
             return r.input.typed == PowerFactor::CosPhi ? r.input.cosPhi : CosPhiFromTanPhi(r.input.tanPhi);
+        case Column::Un: return r.input.un.empty() ? ParameterText(Parameter::BusVoltage) : r.input.un;
         default: return *r.input.TextOf(column);
     }
 }
@@ -117,8 +128,14 @@ CellKind LoadTable::Kind(std::size_t row, Column column) const {
         case Column::Qjs:
         case Column::Sjs:
         case Column::Ijs: return CellKind::Result;
+        case Column::Un: return rows_[row]->input.un.empty() ? CellKind::Derived : CellKind::Typed;
         default: return CellKind::Typed;
     }
+}
+
+std::string_view LoadTable::ExtraText(std::size_t row, std::size_t index) const {
+    const std::vector<std::string>& extra = rows_[row]->input.extra;
+    return index < extra.size() ? std::string_view(extra[index]) : std::string_view();
 }
 
 GroupInput LoadTable::Input(std::size_t row) const {
@@ -133,7 +150,7 @@ const std::string& LoadTable::ParameterText(Parameter parameter) const {
 
 // The row as Form1 would work it out from the same texts: the Tanφ a typed
 // cosφ derives, then the four results through CalculateLoad itself.
-LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
+LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVoltage) {
     // A typed text is never lost: when only the other power factor holds one, that one is the typed one.
     if (input.typed == PowerFactor::TanPhi && input.tanPhi.empty() && !input.cosPhi.empty()) {
         input.typed = PowerFactor::CosPhi;
@@ -154,6 +171,7 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     Row& row = *shared;
     row.input = std::move(input);
     const GroupInput& in = row.input;
+    const std::string un = in.un.empty() ? std::string(busVoltage) : in.un;
     const std::string& typedPowerFactor = cosPhiTyped ? in.cosPhi : in.tanPhi;
     if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return shared;  // a heading or spacer
 
@@ -163,7 +181,7 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     };
     // Form1 asks for all four before it converts any; cosφ and Tanφ are one input in two forms.
     const std::pair<Column, const std::string*> required[] = {
-        {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &in.un}};
+        {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &un}};
     for (const auto& [column, text] : required) {
         if (text->empty()) {
             leaveOut(column, std::string(kIncompleteMessage));
@@ -175,7 +193,9 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
         return shared;
     }
 
-    MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
+    // Numbers as a spreadsheet writes them ("1,200", "70%") are read as the numerals they stand for.
+    MemorySheet sheet(SpreadsheetNumeral(in.kx), SpreadsheetNumeral(in.ps), SpreadsheetNumeral(un),
+                      SpreadsheetNumeral(in.tanPhi));
     try {
         CalculateLoad(sheet);  // Done: every input is filled
     } catch (const CalculationError& error) {
@@ -187,29 +207,51 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input) {
     row.results = {sheet.Read(Field::Pjs), sheet.Read(Field::Qjs), sheet.Read(Field::Sjs), sheet.Read(Field::Ijs)};
     row.state = RowState::Computed;
     // The totals add what the row shows: Ps as typed, Pjs and Qjs as written.
-    row.ps = ParseNumber(in.ps).value;
+    row.ps = ParseNumber(SpreadsheetNumeral(in.ps)).value;
     row.pjs = ParseNumber(row.results[0]).value;
     row.qjs = ParseNumber(row.results[1]).value;
     return shared;
 }
 
-std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const {
+std::vector<LoadTable::SharedRow> LoadTable::ComputeInserted(std::vector<GroupInput> inputs) const {
     std::vector<SharedRow> rows;
     rows.reserve(inputs.size());
-    std::string_view unAbove = at == 0 ? kFirstUn : std::string_view(rows_[at - 1]->input.un);
-    for (GroupInput& input : inputs) {
-        if (input.un.empty()) input.un = unAbove;
-        rows.push_back(Compute(std::move(input)));
-        unAbove = rows.back()->input.un;
-    }
+    for (GroupInput& input : inputs) rows.push_back(Compute(std::move(input), ParameterText(Parameter::BusVoltage)));
     return rows;
+}
+
+void LoadTable::PlaceExtra(std::vector<GroupInput>& rows, const std::vector<std::string>& titles, Edit& edit) const {
+    // Each title goes to the table's column of that title, the second "备注" to the second one, and so on.
+    std::vector<std::size_t> places;  // of each title among the table's columns, those added included
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const auto before = static_cast<std::size_t>(std::count(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(i), titles[i]));
+        std::size_t seen = 0, place = 0;
+        for (; place < extraColumns_.size() + edit.extraColumnsAdded.size(); ++place) {
+            const std::string& title = place < extraColumns_.size() ? extraColumns_[place]
+                                                                    : edit.extraColumnsAdded[place - extraColumns_.size()];
+            if (title == titles[i] && seen++ == before) break;
+        }
+        if (place == extraColumns_.size() + edit.extraColumnsAdded.size()) edit.extraColumnsAdded.push_back(titles[i]);
+        places.push_back(place);
+    }
+    edit.extraColumnsBefore = extraColumns_.size();
+    for (GroupInput& row : rows) {
+        std::vector<std::string> given = std::move(row.extra);
+        row.extra.clear();
+        for (std::size_t i = 0; i < given.size() && i < places.size(); ++i) {
+            if (given[i].empty()) continue;
+            if (row.extra.size() <= places[i]) row.extra.resize(places[i] + 1);
+            row.extra[places[i]] = std::move(given[i]);
+        }
+    }
 }
 
 bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
     if (row >= rows_.size()) return false;
     GroupInput input = rows_[row]->input;
     std::string* target = input.TextOf(column);
-    if (!target || Text(row, column) == text) return false;
+    // An empty Un shows the bus voltage: typing that text, or nothing, is no change.
+    if (!target || Text(row, column) == text || (column == Column::Un && target->empty() && text.empty())) return false;
     *target = text;
     if (column == Column::CosPhi || column == Column::TanPhi) {
         input.typed = column == Column::CosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
@@ -217,7 +259,20 @@ bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
         (column == Column::CosPhi ? input.tanPhi : input.cosPhi).clear();
     }
     Edit edit;
-    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input))}});
+    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input), ParameterText(Parameter::BusVoltage))}});
+    return Record(std::move(edit));
+}
+
+bool LoadTable::SetExtraText(std::size_t row, std::size_t index, std::string_view text) {
+    if (row >= rows_.size() || index >= extraColumns_.size() || ExtraText(row, index) == text) return false;
+    GroupInput input = rows_[row]->input;
+    if (input.extra.size() <= index) input.extra.resize(index + 1);
+    input.extra[index] = text;
+    // Nothing computed depends on the text: the row's results stay as they are.
+    auto changed = std::make_shared<Row>(*rows_[row]);
+    changed->input = std::move(input);
+    Edit edit;
+    edit.splices.push_back({row, {rows_[row]}, {std::move(changed)}});
     return Record(std::move(edit));
 }
 
@@ -227,6 +282,22 @@ bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
     edit.parameter = parameter;
     edit.parameterBefore = ParameterText(parameter);
     edit.parameterAfter = text;
+    if (parameter == Parameter::BusVoltage) {
+        // The rows without a Un of their own are at the bus voltage: worked out again, in the same step.
+        Splice splice{rows_.size(), {}, {}};
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (!rows_[row]->input.un.empty()) continue;
+            splice.at = std::min(splice.at, row);
+            splice.removed.resize(row + 1 - splice.at);
+            splice.inserted.resize(row + 1 - splice.at);
+            splice.removed.back() = rows_[row];
+            splice.inserted.back() = Compute(rows_[row]->input, text);
+        }
+        for (std::size_t i = 0; i < splice.removed.size(); ++i) {
+            if (!splice.removed[i]) splice.removed[i] = splice.inserted[i] = rows_[splice.at + i];
+        }
+        if (!splice.removed.empty()) edit.splices.push_back(std::move(splice));
+    }
     return Record(std::move(edit));
 }
 
@@ -238,17 +309,18 @@ bool LoadTable::AppendRow(GroupInput input) {
     return InsertRows(rows_.size(), std::move(rows));
 }
 
-bool LoadTable::InsertRows(std::size_t at, std::vector<GroupInput> rows) {
-    return ReplaceRows({at, 0}, std::move(rows));
+bool LoadTable::InsertRows(std::size_t at, std::vector<GroupInput> rows, const std::vector<std::string>& extraColumns) {
+    return ReplaceRows({at, 0}, std::move(rows), extraColumns);
 }
 
-bool LoadTable::ReplaceRows(RowRange replaced, std::vector<GroupInput> rows) {
+bool LoadTable::ReplaceRows(RowRange replaced, std::vector<GroupInput> rows, const std::vector<std::string>& extraColumns) {
     if (replaced.first > rows_.size() || replaced.count > rows_.size() - replaced.first) return false;
     if (replaced.count == 0 && rows.empty()) return false;
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(replaced.first);
     Edit edit;
+    PlaceExtra(rows, extraColumns, edit);
     edit.splices.push_back({replaced.first, std::vector<SharedRow>(first, first + static_cast<std::ptrdiff_t>(replaced.count)),
-                            ComputeInserted(replaced.first, std::move(rows))});
+                            ComputeInserted(std::move(rows))});
     return Record(std::move(edit));
 }
 
@@ -347,15 +419,23 @@ Touched LoadTable::Perform(const Edit& edit, bool undo) {
         parameters_[static_cast<std::size_t>(*edit.parameter)] = undo ? edit.parameterBefore : edit.parameterAfter;
         touched.parameter = edit.parameter;
     }
+    if (!edit.extraColumnsAdded.empty()) {
+        extraColumns_.resize(edit.extraColumnsBefore);
+        if (!undo) extraColumns_.insert(extraColumns_.end(), edit.extraColumnsAdded.begin(), edit.extraColumnsAdded.end());
+    }
     UpdateTotals();
     return touched;
 }
 
-void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters) {
+void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns) {
+    parameters_ = std::move(parameters);
+    extraColumns_ = std::move(extraColumns);
     rows_.clear();
     rows_.reserve(rows.size());
-    for (GroupInput& input : rows) rows_.push_back(Compute(std::move(input)));
-    parameters_ = std::move(parameters);
+    for (GroupInput& input : rows) {
+        if (input.extra.size() > extraColumns_.size()) input.extra.resize(extraColumns_.size());
+        rows_.push_back(Compute(std::move(input), ParameterText(Parameter::BusVoltage)));
+    }
     history_.clear();
     done_ = saved_ = 0;
     UpdateTotals();

@@ -43,6 +43,22 @@ inline constexpr std::array<Column, kColumnCount> kAllColumns = {
     Column::Number, Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
     Column::Un, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
 
+// What the window, the copies, the file and every reader of rows know of a
+// column: one row of a table each (load_table.cpp), so that a new column and
+// the headings designers give it are added in one place.
+struct ColumnDescription {
+    Column column;
+    std::string_view title;    // with its unit, as the window and the copies show it: "Ps (kW)"
+    std::string_view symbol;   // as reasons name the cell: "Ps"
+    // Other headings of the column in designers' sheets, '|' between them, as
+    // the heading normaliser writes them (no blanks, no unit, lower case):
+    // "pe|设备功率|设备容量|安装容量".
+    std::string_view aliases;
+    bool numeric;  // a number cell: written in ASCII, right-aligned
+};
+
+const ColumnDescription& Describe(Column column);
+
 // The column heading with its unit, as the window and the copied text show it:
 // "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)",
 // "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)".
@@ -63,8 +79,11 @@ struct GroupInput {
     std::string kx;
     std::string cosPhi;
     std::string tanPhi;
-    std::string un;
+    std::string un;      // empty: the row is at the bus voltage (母线电压) of the table
     PowerFactor typed = PowerFactor::TanPhi;
+    // The texts of the table's plain text columns (备注, 回路编号, ...), in the
+    // order of LoadTable::ExtraColumns(); missing ones are empty.
+    std::vector<std::string> extra;
 
     // A row from Form1: its four input texts exactly as Form1 read them, Tanφ typed, no name.
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
@@ -81,7 +100,7 @@ struct GroupInput {
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
     Typed,    // 用电设备组, Ps, Kx, Un, and whichever of cosφ/Tanφ was typed last
-    Derived,  // the other of cosφ/Tanφ
+    Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
 
@@ -208,14 +227,22 @@ public:
     std::size_t RowCount() const { return rows_.size(); }
 
     // The full text of a cell: what was typed, the derived cosφ or Tanφ, the
-    // results ("" while the row has a problem or is blank), or the counter "1", "2", ...
+    // bus voltage for an empty Un, the results ("" while the row has a problem
+    // or is blank), or the counter "1", "2", ...
     std::string Text(std::size_t row, Column column) const;
     CellKind Kind(std::size_t row, Column column) const;
     RowState State(std::size_t row) const { return rows_[row]->state; }
     // The problem of a row that is left out; nothing for a computed or blank row.
     const std::optional<RowProblem>& Problem(std::size_t row) const { return rows_[row]->problem; }
     // The row's input, the derived power factor filled in: what a file saves.
+    // An empty Un stays empty (the bus voltage, as typed).
     GroupInput Input(std::size_t row) const;
+
+    // The titles of the plain text columns kept after the table's own: columns
+    // of a file or a paste that the table does not compute (备注, 回路编号, ...).
+    const std::vector<std::string>& ExtraColumns() const { return extraColumns_; }
+    // A row's text in the plain text column `index` ("" beyond what it holds).
+    std::string_view ExtraText(std::size_t row, std::size_t index) const;
 
     const std::string& ParameterText(Parameter parameter) const;
     const ParameterTexts& Parameters() const { return parameters_; }
@@ -234,17 +261,21 @@ public:
     // The text already shown in the cell is no change.
     bool SetText(std::size_t row, Column column, std::string_view text);
     bool SetParameter(Parameter parameter, std::string_view text);
+    // Types a cell of a plain text column.
+    bool SetExtraText(std::size_t row, std::size_t index, std::string_view text);
 
-    // A blank row at `at` (0..RowCount()), taking the Un of the row above ("380" at the top).
+    // A blank row at `at` (0..RowCount()).
     bool InsertBlankRow(std::size_t at);
     // A row at the end, e.g. Form1's group by GroupInput::FromForm1.
     bool AppendRow(GroupInput input);
-    // Rows at `at`, e.g. pasted ones. A row with an empty Un takes the Un of the
-    // row above it (the one just inserted, or the table's; "380" at the top).
-    // When both cosφ and Tanφ are given, `typed` says which one counts.
-    bool InsertRows(std::size_t at, std::vector<GroupInput> rows);
+    // Rows at `at`, e.g. pasted ones. A row with an empty Un is at the bus
+    // voltage. When both cosφ and Tanφ are given, `typed` says which one counts.
+    // The rows' `extra` texts are those of the columns titled `extraColumns`:
+    // each goes to the table's plain text column of that title, and titles the
+    // table has not are added after its own, in the same step.
+    bool InsertRows(std::size_t at, std::vector<GroupInput> rows, const std::vector<std::string>& extraColumns = {});
     // The rows `replaced` give way to `rows` (a paste over a selection), as one step.
-    bool ReplaceRows(RowRange replaced, std::vector<GroupInput> rows);
+    bool ReplaceRows(RowRange replaced, std::vector<GroupInput> rows, const std::vector<std::string>& extraColumns = {});
     // Deletes the listed rows (any order, repeats ignored).
     bool DeleteRows(std::span<const std::size_t> rows);
     // Copies of the listed rows, in table order, inserted after the last of them.
@@ -267,7 +298,8 @@ public:
 
     // Replaces the whole table (e.g. from a file): no undo history, unmodified.
     // Texts are taken as they are; only the derived power factors are worked out.
-    void Load(std::vector<GroupInput> rows, ParameterTexts parameters);
+    // `extraColumns` are the titles of the rows' `extra` texts.
+    void Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns = {});
 
 private:
     struct Row {
@@ -291,16 +323,21 @@ private:
         std::vector<Splice> splices;  // applied in order, undone in reverse
         std::optional<Parameter> parameter;
         std::string parameterBefore, parameterAfter;
+        std::size_t extraColumnsBefore = 0;      // plain text columns added: their count before,
+        std::vector<std::string> extraColumnsAdded;  // and their titles
     };
 
-    static SharedRow Compute(GroupInput input);
-    std::vector<SharedRow> ComputeInserted(std::size_t at, std::vector<GroupInput> inputs) const;
+    static SharedRow Compute(GroupInput input, std::string_view busVoltage);
+    std::vector<SharedRow> ComputeInserted(std::vector<GroupInput> inputs) const;
+    // The rows of a paste with their extra texts moved to the table's columns, adding those it lacks to `edit`.
+    void PlaceExtra(std::vector<GroupInput>& rows, const std::vector<std::string>& titles, Edit& edit) const;
     bool Record(Edit edit);
     void Apply(const Splice& splice, bool undo);
     Touched Perform(const Edit& edit, bool undo);
     void UpdateTotals();
 
     std::vector<SharedRow> rows_;
+    std::vector<std::string> extraColumns_;
     ParameterTexts parameters_;
     std::array<TotalValue, kTotalCount> totals_;
     std::size_t leftOut_ = 0;
@@ -312,49 +349,61 @@ private:
 // ---------------------------------------------------------------------------
 // Clipboard text
 
-// Rows read from the tab-separated text Excel and WPS put on the clipboard:
-// CRLF or LF line ends, fields with tabs, quotes or line breaks in double
-// quotes with quotes doubled, ragged rows padded, empty lines inside kept as
-// blank rows and trailing ones dropped.
+// Rows read from the tab-separated text Excel and WPS put on the clipboard,
+// by the same reader as the table's file (sheet_text.h): the same headings, a
+// title line above the header and a line of units below it, section rows
+// ("一\t照明负荷" becomes the heading row "一、照明负荷"), numbers as
+// spreadsheets write them, texts a spreadsheet would take for formulas
+// written with an apostrophe and read back without it. Unlike a file, a
+// clipboard text needs no header, and its quotes are read leniently: an
+// unmatched quote takes the rest of the text, text after a closing quote
+// belongs to the field. Empty lines inside are kept as blank rows, trailing
+// ones dropped.
 //
-// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un.
+// Without a header the columns are, in order: 用电设备组, Ps, Kx, cosφ, Tanφ, Un;
+// or, when the first field of every row counts 1, 2, 3… before a name, 序号 first.
 //   "照明\t120\t0.8\t0.9\t\t380\r\n"    -> {group "照明", ps "120", kx "0.8", cosPhi "0.9", un "380"}, cosφ typed
-//   "\"A\"\"1\"\"\tB\"\t5\n"          -> {group "A\"1\"\tB", ps "5"}
+//   "1\t照明\t120\t0.8\r\n2\t…"        -> 序号 first: {group "照明", ps "120", kx "0.8"}
 //
-// A first line that names columns and holds no number is a header: it is
-// skipped and the columns are mapped by title, with or without units and
-// blanks: "Ps", "Ps (kW)", "Ps(kW)", "用电设备组", "cosφ", "cos φ", "Tanφ", "tgφ",
-// "Un", "Kx", and 序号 and the result titles (recognised, not read). Any other
-// column is ignored and named in `ignoredColumns`. So the table's own copied
-// text pastes back as the same rows; the totals block after it ends the rows.
+// A line that names a column (by any heading of the shared vocabulary) and
+// holds no number is a header, found below lines of one field at most (a
+// title); the columns are then mapped by title. Titled columns the table does
+// not compute (备注, 回路编号) are kept as plain text columns (`extraColumns`);
+// filled fields under no title are ignored and named. So the table's own
+// copied text pastes back as the same rows; the totals block after it ends
+// the rows.
 //
-// Numbers stay the texts given (full-width included). When both cosφ and Tanφ
-// are given, Tanφ, what the calculation reads, is the typed one; except where
-// the cosφ given derives exactly the Tanφ given and that Tanφ does not derive
-// the cosφ back ("0.90" beside "0.484322104837853", as this table copies a
-// typed "0.90"): then cosφ is, and both texts survive.
-// A missing Un stays empty; LoadTable::InsertRows fills it from the row above.
+// Numbers stay the texts given (full-width included). Which power factor was
+// typed: the one the 输入的功率因数 column names, as the file says it; else as
+// TypedOf decides. A missing Un stays empty: the row is at the bus voltage.
 struct PastedRows {
     std::vector<GroupInput> rows;
     bool header = false;
-    // Unknown titles of a header, or "第 7 列" for a filled field beyond the
-    // six columns of a text without one.
+    // Titles of the plain text columns the rows' `extra` texts are in.
+    std::vector<std::string> extraColumns;
+    // "第 7 列" for each filled field under no title, or beyond the columns of a text without a header.
     std::vector<std::string> ignoredColumns;
     // Rows whose cosφ text was given beside a Tanφ that does not derive it:
     // Tanφ counts and that cosφ is replaced by the one Tanφ derives.
     std::size_t cosPhiReplaced = 0;
+    // What was read differently from how the text has it, in Chinese, one sentence each, as the file's notices.
+    std::vector<std::string> notices;
 };
 
 PastedRows ParsePastedRows(std::string_view text);
 
-// Tab-separated text for Excel and WPS, CRLF line ends: a header of the eleven
-// column titles, then one line per row with every cell's full text. Numbers
-// are written in ASCII ("１２０" as "120", same value); tabs and line breaks in
-// a name become spaces; any other text holding them, and any text starting
-// with a quote, is quoted, so that it pastes back as it was.
+// Tab-separated text for Excel and WPS, CRLF line ends, laid out as the file
+// (table_file.h) with tabs: a header of the column titles (the plain text
+// columns after the table's own, then 输入的功率因数), then one line per row
+// with every cell's full text and which power factor was typed. An empty Un
+// stays empty. Numbers are written in ASCII ("１２０" as "120", "０．８０" as
+// "0.80"); tabs and line breaks in a name become spaces; any other text
+// holding them or a quote is quoted, and a text a spreadsheet would take for
+// a formula gets an apostrophe in front ("'=HYPERLINK(…)"), so that it pastes
+// back as it was.
 //   const std::size_t first[] = {0};
-//   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\r\n"
-//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\r\n"
+//   CopyRows(table, first) -> "序号\t用电设备组\tPs (kW)\t…\tIjs (A)\t输入的功率因数\r\n"
+//                             "1\t\t100\t0.8\t0.8\t0.75\t380\t80\t60\t100\t151.938738300717\tTanφ\r\n"
 std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows);
 
 // Every row as CopyRows writes them, then a blank line and one "label\tvalue"
@@ -378,5 +427,12 @@ std::string CopyTable(const LoadTable& table);
 //   RoundedForDisplay("1.23456789012346E+17") -> "1.23456789012346E+17"
 //   RoundedForDisplay("数据输入不完整")      -> "数据输入不完整"
 std::string RoundedForDisplay(std::string_view text, int decimals = 2);
+
+// A number cell's or parameter's text as a spreadsheet writes numbers, made
+// the numeral the calculation reads: thousands separators only between groups
+// of three digits in a quoted field's text, a percentage as its hundredth.
+// Any other text is returned as it is (ParseNumber then says what is wrong).
+//   "1,200" -> "1200"   "70%" -> "70E-2" (0.7)   "1,2" -> "1,2"   "0,800" -> "0,800"   "abc" -> "abc"
+std::string SpreadsheetNumeral(std::string_view text);
 
 }  // namespace tarquel

@@ -23,7 +23,7 @@ double TanPhiOf(double cosPhi) {
 }
 
 DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi) {
-    const ParsedNumber parsed = ParseNumber(cosPhi);
+    const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(cosPhi));
     if (parsed.status == ParseStatus::NotANumber) {
         return {"", "cosφ 不是有效的数字。\n请输入 0 到 1 之间的数，例如 0.8 或 0.92。"};
     }
@@ -37,7 +37,7 @@ DerivedTanPhi TanPhiFromCosPhi(std::string_view cosPhi) {
 }
 
 std::string CosPhiFromTanPhi(std::string_view tanPhi) {
-    const ParsedNumber parsed = ParseNumber(tanPhi);
+    const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(tanPhi));
     // A Tanφ beyond 1.3E+154 has an infinite square and a cosφ of 0: shown as such.
     return parsed.status == ParseStatus::Ok ? FormatNumber(CosPhiOf(parsed.value)).str() : std::string();
 }

@@ -3,86 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "number_text.h"
 #include "power_factor.h"
+#include "sheet_text.h"
 #include "wording.h"
 
 namespace tarquel {
 
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kLineEnd = "\r\n";
-
-constexpr std::array<Column, 4> kResultColumns = {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
-
-// ---------------------------------------------------------------------------
-// Fields
-
-bool IsPlainAsciiNumber(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
-    });
-    return ascii && ParseNumber(text).status == ParseStatus::Ok;
-}
-
-// Whether a spreadsheet would take the text for a formula, or it starts with
-// the apostrophe that keeps a spreadsheet from doing so.
-bool NeedsApostrophe(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@'").find(text.front()) != std::string_view::npos &&
-           !IsPlainAsciiNumber(text);
-}
-
-void AppendField(std::string& out, std::string_view text) {
-    const bool apostrophe = NeedsApostrophe(text);
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        if (apostrophe) out += '\'';
-        out += text;
-        return;
-    }
-    out += '"';
-    if (apostrophe) out += '\'';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-// The text a field stands for: the apostrophe the writer put in front taken off.
-std::string_view FieldText(std::string_view field) {
-    if (field.starts_with('\'') && NeedsApostrophe(field.substr(1))) field.remove_prefix(1);
-    return field;
-}
-
-// ---------------------------------------------------------------------------
-// Records
-
-// Fields point into the decoded text, or into Records::unescaped.
-struct Record {
-    std::size_t line = 1;  // where it starts
-    std::vector<std::string_view> fields;
-
-    bool Empty() const {
-        return std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); });
-    }
-    std::string_view Field(std::size_t index) const {
-        return index < fields.size() ? FieldText(fields[index]) : std::string_view();
-    }
-};
-
-std::size_t LineBreaks(std::string_view text) {
-    std::size_t breaks = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++breaks;
-    }
-    return breaks;
-}
 
 // Tab when the first line that has either outside quotes has more tabs than
 // commas: Excel's "Unicode text" is tab-separated. That line is the header, or
@@ -100,120 +32,8 @@ char DelimiterOf(std::string_view text) {
     return tabs > commas ? '\t' : ',';
 }
 
-std::string_view CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return text.substr(at, length);
-}
-
-struct Records {
-    std::vector<Record> records;
-    std::deque<std::string> unescaped;  // quoted fields with their doubled quotes made single
-};
-
-// RFC 4180 records, and more leniently a quote inside an unquoted field is a
-// quote. Fails on a quote never closed, and on text after a closing quote.
-std::variant<Records, ReadError> SplitRecords(std::string_view text, char delimiter) {
-    const std::string stops = {delimiter, '\r', '\n'};
-    Records split;
-    std::size_t line = 1;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        Record record{line, {}};
-        for (;;) {
-            std::string_view field;
-            if (at < text.size() && text[at] == '"') {
-                const std::size_t open = at++;
-                std::size_t close = at;
-                bool doubled = false;
-                for (;; close += 2, doubled = true) {
-                    close = text.find('"', close);
-                    if (close == std::string_view::npos) {
-                        return ErrorAt(text, open, "这里开始的引号直到文件末尾都没有结束：缺少配对的右引号。");
-                    }
-                    if (close + 1 == text.size() || text[close + 1] != '"') break;
-                }
-                field = text.substr(at, close - at);
-                line += LineBreaks(field);
-                if (doubled) {
-                    std::string& single = split.unescaped.emplace_back();
-                    for (std::size_t i = 0; i < field.size(); ++i) {
-                        single += field[i];
-                        if (field[i] == '"') ++i;
-                    }
-                    field = single;
-                }
-                at = close + 1;
-                if (at < text.size() && stops.find(text[at]) == std::string::npos) {
-                    return ErrorAt(text, at,
-                                   std::string("右引号后面应是") + (delimiter == ',' ? "逗号" : "制表符") +
-                                       "或换行，这里却是“" + std::string(CharacterAt(text, at)) + "”。");
-                }
-            } else {
-                const std::size_t end = std::min(text.find_first_of(stops, at), text.size());
-                field = text.substr(at, end - at);
-                at = end;
-            }
-            record.fields.push_back(field);
-            if (at == text.size() || text[at] != delimiter) break;
-            ++at;
-        }
-        if (at < text.size()) {
-            at += text.compare(at, 2, kLineEnd) == 0 ? 2 : 1;
-            ++line;
-        }
-        split.records.push_back(std::move(record));
-    }
-    return split;
-}
-
 // ---------------------------------------------------------------------------
 // Titles and labels
-
-// A title as compared: no blanks, ASCII in lower case, full-width brackets as ASCII.
-std::string Normalised(std::string_view title) {
-    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
-        {" ", ""}, {"\t", ""}, {"\u3000", ""}, {"\u00A0", ""}, {"\uFF08", "("}, {"\uFF09", ")"}};
-    // No form stands for a capital letter, so lowering case afterwards lowers only the title's own.
-    std::string result = Substituted(title, kForms);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
-// What a header field names: a column of the table, the typed power factor, or nothing.
-struct Heading {
-    std::optional<Column> column;
-    bool typedPowerFactor = false;
-};
-
-class Headings {
-public:
-    Headings() {
-        for (const Column column : kAllColumns) {
-            names_.emplace_back(Normalised(Title(column)), Heading{column, false});
-            names_.emplace_back(Normalised(Symbol(column)), Heading{column, false});
-        }
-        names_.emplace_back(Normalised(kTypedPowerFactorTitle), Heading{std::nullopt, true});
-    }
-
-    std::optional<Heading> Find(std::string_view title) const {
-        const std::string normalised = Normalised(title);
-        for (const auto& [name, heading] : names_) {
-            if (name == normalised) return heading;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::pair<std::string, Heading>> names_;
-};
-
-bool IsInputColumn(Column column) {
-    return column != Column::Number && std::find(kResultColumns.begin(), kResultColumns.end(), column) ==
-                                           kResultColumns.end();
-}
 
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
     const std::string_view c = CharacterAt(text, at);
@@ -221,12 +41,6 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
     char32_t value = static_cast<unsigned char>(c[0]) & (c.size() == 1 ? 0x7F : 0xFF >> (c.size() + 1));
     for (std::size_t i = 1; i < c.size(); ++i) value = value << 6 | (static_cast<unsigned char>(c[i]) & 0x3F);
     return value;
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // Whether `written` is `expected` as a spreadsheet may have saved it in code
@@ -250,7 +64,7 @@ struct Labelled {
     std::size_t index;  // of the parameter or total
 };
 
-std::optional<Labelled> LabelOf(const Record& record) {
+std::optional<Labelled> LabelOf(const SheetRecord& record) {
     for (std::size_t i = 2; i < record.fields.size(); ++i) {
         if (!record.fields[i].empty()) return std::nullopt;
     }
@@ -299,9 +113,13 @@ double HalfUnitInLastPlace(std::string_view text) {
 // spreadsheet that wrote it to fewer digits. An empty one says nothing.
 bool StillHolds(std::string_view stored, std::string_view computed) {
     if (TrimmedBlanks(stored).empty()) return true;
-    const ParsedNumber s = ParseNumber(stored), c = ParseNumber(computed);
+    const ParsedNumber s = ParseNumber(SpreadsheetNumeral(stored)), c = ParseNumber(computed);
     if (s.status != ParseStatus::Ok || c.status != ParseStatus::Ok) return SameText(stored, computed);
-    return s.value == c.value || std::abs(s.value - c.value) <= HalfUnitInLastPlace(stored);
+    // A spreadsheet's own formulas may differ from ours in the last digits (its SQRT, for one).
+    constexpr double kRelative = 1e-9;
+    const double difference = std::abs(s.value - c.value);
+    return s.value == c.value || difference <= HalfUnitInLastPlace(stored) ||
+           difference <= kRelative * std::max(std::abs(s.value), std::abs(c.value));
 }
 
 // A notice names this many lines or columns at most, then says how many there are.
@@ -336,6 +154,8 @@ std::string Joined(const std::vector<std::string>& texts, std::size_t named = st
 // ---------------------------------------------------------------------------
 // Reading
 
+constexpr std::array<Column, 4> kResultColumns = {Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
+
 // What a row's line says besides its inputs, to compare with what they give.
 struct StoredRow {
     std::size_t line;
@@ -343,28 +163,36 @@ struct StoredRow {
     std::string_view cosPhi, tanPhi;
 };
 
+// The first line of a reason: "Un 不是有效的数字。" of "Un 不是有效的数字。\n请输入…".
+std::string_view FirstLine(std::string_view reason) { return reason.substr(0, reason.find('\n')); }
+
 class Reader {
 public:
     explicit Reader(TextEncoding encoding) { file_.encoding = encoding; }
 
     // Fails only when there is no header. The records must outlive Finish().
-    std::optional<ReadError> Read(const std::vector<Record>& records);
+    std::optional<ReadError> Read(const std::vector<SheetRecord>& records);
     TableFile Finish() &&;
 
 private:
-    void ReadHeader(const Record& header);
-    void ReadLabelled(const Record& record, Labelled labelled);
-    void ReadRow(const Record& record);
+    void ReadHeader();
+    void ReadLabelled(const SheetRecord& record, Labelled labelled);
+    void ReadRow(const SheetRecord& record);
     void CompareWithInputs();
+    void NameUnreadable();
+    // A notice of something the table does not hold as the file has it: saving over the file asks first.
+    void Dropped(std::string text) {
+        file_.partial = true;
+        Notice(std::move(text));
+    }
     void Notice(std::string text) { file_.notices.push_back(std::move(text)); }
 
     TableFile file_;
+    SheetLayout layout_;
     std::vector<GroupInput> rows_;
     ParameterTexts parameters_ = DefaultParameters();
-    Headings headings_;
-    std::vector<Heading> columns_;  // by field index, from the header
-    std::vector<bool> untitled_;    // by field index: no title, its texts named by place if any
     std::vector<std::string> ignored_;
+    std::vector<bool> named_;  // by field index: an untitled field already named in ignored_
     std::vector<StoredRow> stored_;
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
     std::array<std::vector<std::size_t>, kParameterCount> repeatedLines_;  // of a parameter given again
@@ -372,58 +200,42 @@ private:
     std::vector<std::size_t> unknownMarks_;
 };
 
-std::optional<ReadError> Reader::Read(const std::vector<Record>& records) {
-    const auto namesAnInput = [&](const Record& r) {
-        return std::any_of(r.fields.begin(), r.fields.end(), [&](std::string_view f) {
-            const auto heading = headings_.Find(f);
-            return heading && heading->column && IsInputColumn(*heading->column);
-        });
-    };
-    const auto header = std::find_if(records.begin(), records.end(), namesAnInput);
-    if (header == records.end()) {
+std::optional<ReadError> Reader::Read(const std::vector<SheetRecord>& records) {
+    const std::optional<SheetLayout> layout = LayoutOf(records, HeaderSearch::Anywhere);
+    if (!layout) {
         return ReadError{1, 1,
                          "找不到表头：没有一行是列标题（如“用电设备组”“Ps (kW)”“Kx”“cosφ”“Tanφ”“Un (V)”），"
                          "这不像是负荷计算表。"};
     }
-    if (std::any_of(records.begin(), header, [](const Record& r) { return !r.Empty(); })) {
-        Notice("表头之前的第 1 至 " + Counted(header->line - 1) + " 行不是表格的内容，已跳过。");
+    layout_ = *layout;
+    const auto header = records.begin() + static_cast<std::ptrdiff_t>(layout_.headerAt);
+    if (std::any_of(records.begin(), header, [](const SheetRecord& r) { return !r.Empty(); })) {
+        const std::size_t last = header->line - 1;
+        Dropped("表头之前的" + (last == 1 ? std::string("第 1 行") : "第 1 至 " + Counted(last) + " 行") +
+                "不是表格的内容，已跳过。");
     }
-    ReadHeader(*header);
-    for (auto record = header + 1; record != records.end(); ++record) {
-        if (record->Empty()) continue;
-        if (const auto labelled = LabelOf(*record)) {
-            ReadLabelled(*record, *labelled);
+    if (layout_.unitsAt) {
+        Dropped("第 " + Counted(records[*layout_.unitsAt].line) + " 行是各列的单位，已跳过。");
+    }
+    ReadHeader();
+    for (std::size_t i = layout_.firstRow; i < records.size(); ++i) {
+        const SheetRecord& record = records[i];
+        if (record.Empty()) continue;
+        if (const auto labelled = LabelOf(record)) {
+            ReadLabelled(record, *labelled);
         } else {
-            ReadRow(*record);
+            ReadRow(record);
         }
     }
     return std::nullopt;
 }
 
-void Reader::ReadHeader(const Record& header) {
-    std::vector<Column> found;
-    bool markFound = false;
-    for (const std::string_view title : header.fields) {
-        Heading heading = headings_.Find(title).value_or(Heading{});
-        const bool repeated = heading.column ? std::find(found.begin(), found.end(), *heading.column) != found.end()
-                                             : heading.typedPowerFactor && markFound;
-        if (repeated) {
-            ignored_.push_back(Quoted(title) + "（重复）");
-            heading = {};
-        } else if (heading.column) {
-            found.push_back(*heading.column);
-        } else if (heading.typedPowerFactor) {
-            markFound = true;
-        } else if (!TrimmedBlanks(title).empty()) {
-            ignored_.push_back(Quoted(title));
-        }
-        columns_.push_back(heading);
-        untitled_.push_back(TrimmedBlanks(title).empty());
-    }
-
-    const auto has = [&](Column column) { return std::find(found.begin(), found.end(), column) != found.end(); };
+void Reader::ReadHeader() {
+    const auto has = [&](Column column) {
+        return std::any_of(layout_.columns.begin(), layout_.columns.end(), [&](const Heading& h) { return h.column == column; });
+    };
     std::vector<std::string> missing;
-    for (const Column column : {Column::Group, Column::Ps, Column::Kx, Column::Un}) {
+    for (const Column column : {Column::Group, Column::Ps, Column::Kx}) {
         if (!has(column)) missing.push_back(Quoted(Title(column)));
     }
     if (!has(Column::CosPhi) && !has(Column::TanPhi)) {
@@ -432,7 +244,7 @@ void Reader::ReadHeader(const Record& header) {
     if (!missing.empty()) Notice("文件中没有" + Joined(missing) + "列，各行的这一项都是空的。");
 }
 
-void Reader::ReadLabelled(const Record& record, Labelled labelled) {
+void Reader::ReadLabelled(const SheetRecord& record, Labelled labelled) {
     const std::string_view value = record.Field(1);
     switch (labelled.kind) {
         case Labelled::ParameterLine:
@@ -452,52 +264,27 @@ void Reader::ReadLabelled(const Record& record, Labelled labelled) {
     }
 }
 
-void Reader::ReadRow(const Record& record) {
-    GroupInput input;
-    StoredRow stored{record.line, {}, {}, {}};
-    std::string_view mark;
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const std::string_view text = record.Field(i);
-        const Heading heading = i < columns_.size() ? columns_[i] : Heading{};
-        if (heading.typedPowerFactor) {
-            mark = text;
-        } else if (heading.column) {
-            if (std::string* inputText = input.TextOf(*heading.column)) *inputText = text;
-            if (*heading.column == Column::CosPhi) stored.cosPhi = text;
-            if (*heading.column == Column::TanPhi) stored.tanPhi = text;
-            const auto result = std::find(kResultColumns.begin(), kResultColumns.end(), *heading.column);
-            if (result != kResultColumns.end()) stored.results[static_cast<std::size_t>(result - kResultColumns.begin())] = text;
-        } else if (!text.empty() && (i >= untitled_.size() || untitled_[i])) {
-            if (i >= untitled_.size()) untitled_.resize(i + 1, true);
-            ignored_.push_back(ColumnPlace(i));
-            untitled_[i] = false;  // named once
-        }
+void Reader::ReadRow(const SheetRecord& record) {
+    SheetRow row = tarquel::ReadRow(record, layout_);
+    for (const std::size_t field : row.untitled) {
+        if (field >= named_.size()) named_.resize(field + 1);
+        if (!named_[field]) ignored_.push_back(ColumnPlace(field));
+        named_[field] = true;
     }
-
-    std::optional<PowerFactor> marked;
-    const std::optional<Heading> named = headings_.Find(mark);
-    if (named && named->column == Column::CosPhi) {
-        marked = PowerFactor::CosPhi;
-    } else if (named && named->column == Column::TanPhi) {
-        marked = PowerFactor::TanPhi;
-    } else if (!TrimmedBlanks(mark).empty()) {
-        unknownMarks_.push_back(record.line);
-    }
-
-    // The mark decides only where both texts are given, or neither; one text alone is the typed one.
-    const bool oneGiven = input.cosPhi.empty() != input.tanPhi.empty();
-    input.typed = marked && !oneGiven ? *marked : TypedOf(input.cosPhi, input.tanPhi).typed;
-    rows_.push_back(std::move(input));
-    stored_.push_back(stored);
+    if (row.unknownMark) unknownMarks_.push_back(record.line);
+    rows_.push_back(std::move(row.input));
+    stored_.push_back({record.line, row.results, row.cosPhi, row.tanPhi});
 }
 
 // Notes where the file's results, derived power factors and totals no longer
-// say what its inputs give: someone edited them by hand, or the inputs.
+// say what its inputs give: someone edited them by hand, or the inputs. Rows
+// that compute nothing are named by what keeps them from it, not compared.
 void Reader::CompareWithInputs() {
     const LoadTable& table = file_.table;
     std::vector<std::size_t> results;
     std::array<std::vector<std::size_t>, 2> powerFactors;  // by the typed one
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        if (table.State(row) != RowState::Computed) continue;
         const StoredRow& stored = stored_[row];
         for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
             if (!StillHolds(stored.results[i], table.Text(row, kResultColumns[i]))) {
@@ -530,10 +317,45 @@ void Reader::CompareWithInputs() {
     if (!totals.empty()) Notice("文件中的" + Joined(totals) + "与按各行算出的不同，已重新计算。");
 }
 
+// What could not be read, by line, column and reason: rows left out of the
+// totals, and parameters that are no number (the totals from them show why).
+void Reader::NameUnreadable() {
+    const LoadTable& table = file_.table;
+    std::vector<std::string> places;
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const auto& problem = table.Problem(row);
+        if (!problem) continue;
+        if (++count > kNamed) continue;
+        std::string place = "第 " + Counted(stored_[row].line) + " 行";
+        const auto column = std::find_if(layout_.columns.begin(), layout_.columns.end(),
+                                         [&](const Heading& h) { return h.column == problem->cell; });
+        const bool atBus = problem->cell == Column::Un && table.Kind(row, Column::Un) == CellKind::Derived;
+        if (column != layout_.columns.end() && !atBus) {
+            place += "第 " + Counted(static_cast<std::size_t>(column - layout_.columns.begin()) + 1) + " 列";
+        }
+        std::string_view reason = FirstLine(problem->reason);
+        if (reason.ends_with("。")) reason.remove_suffix(std::string_view("。").size());
+        places.push_back(place + "（" + std::string(Symbol(problem->cell)) + "）：" + std::string(reason));
+    }
+    if (!places.empty()) {
+        std::string text = "以下各行未计入合计：";
+        for (std::size_t i = 0; i < places.size(); ++i) text += (i ? "；" : "") + places[i];
+        if (count > kNamed) text += "；等共 " + Counted(count) + " 行";
+        Notice(text + "。");
+    }
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const std::string& text = parameters_[i];
+        if (!parameterLines_[i] || text.empty() || ParseNumber(SpreadsheetNumeral(text)).status == ParseStatus::Ok) continue;
+        Notice("第 " + Counted(*parameterLines_[i]) + " 行第 2 列：" + Quoted(Label(kAllParameters[i])) + "的值" +
+               Quoted(text) + "不是有效的数字，合计中由它算出的各项都无法计算。");
+    }
+}
+
 TableFile Reader::Finish() && {
-    if (!ignored_.empty()) Notice("以下各列不是负荷计算表的列，已忽略：" + Joined(ignored_, kNamed, "列") + "。");
+    if (!ignored_.empty()) Dropped("以下各列没有标题，已忽略：" + Joined(ignored_, kNamed, "列") + "。");
     if (!unknownMarks_.empty()) {
-        Notice(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
+        Dropped(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
     std::vector<std::string> missing, defaults;
@@ -543,8 +365,8 @@ TableFile Reader::Finish() && {
             missing.push_back(Quoted(Label(parameter)));
             defaults.emplace_back(DefaultText(parameter));
         } else if (!repeatedLines_[i].empty()) {
-            Notice(Quoted(Label(parameter)) + "出现了不止一次，用的是第 " + Counted(*parameterLines_[i]) + " 行的值，" +
-                   Lines(repeatedLines_[i]) + "的已忽略。");
+            Dropped(Quoted(Label(parameter)) + "出现了不止一次，用的是第 " + Counted(*parameterLines_[i]) + " 行的值，" +
+                    Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
     if (missing.size() == kParameterCount) {
@@ -552,7 +374,9 @@ TableFile Reader::Finish() && {
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
     }
-    file_.table.Load(std::move(rows_), std::move(parameters_));
+    const ParameterTexts parameters = parameters_;
+    file_.table.Load(std::move(rows_), parameters, layout_.extraColumns);
+    NameUnreadable();
     CompareWithInputs();
     return std::move(file_);
 }
@@ -560,46 +384,9 @@ TableFile Reader::Finish() && {
 }  // namespace
 
 std::string WriteTableFile(const LoadTable& table) {
-    std::string out(kUtf8Mark);
-    out.reserve(160 * (table.RowCount() + 30));
-    const auto endLine = [&] {
-        out.pop_back();  // the comma after the last field
-        out += kLineEnd;
-    };
-
-    for (const Column column : kAllColumns) {
-        AppendField(out, Title(column));
-        out += ',';
-    }
-    AppendField(out, kTypedPowerFactorTitle);
-    out += kLineEnd;
-
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        const GroupInput& input = table.Input(row);
-        for (const Column column : kAllColumns) {
-            const std::string* text = input.TextOf(column);
-            AppendField(out, text ? *text : table.Text(row, column));
-            out += ',';
-        }
-        // Only a row that gives a power factor, or whose typed one is not the default, says which.
-        if (!input.cosPhi.empty() || !input.tanPhi.empty() || input.typed == PowerFactor::CosPhi) {
-            out += Symbol(input.typed == PowerFactor::CosPhi ? Column::CosPhi : Column::TanPhi);
-            out += ',';
-        }
-        endLine();
-    }
-
-    out += kLineEnd;
-    const auto labelled = [&](std::string_view label, std::string_view value) {
-        AppendField(out, label);
-        out += ',';
-        AppendField(out, value);
-        out += kLineEnd;
-    };
-    for (const Parameter parameter : kAllParameters) labelled(Label(parameter), table.ParameterText(parameter));
-    for (const Total total : kAllTotals) labelled(Label(total), table.Value(total).text);
-    labelled(kLeftOutLabel, Counted(table.LeftOutCount()));
-    return out;
+    std::vector<std::size_t> all(table.RowCount());
+    for (std::size_t row = 0; row < all.size(); ++row) all[row] = row;
+    return std::string(kByteOrderMark) + SheetOf(table, all, ',', true);
 }
 
 std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const AnsiDecoder& ansi) {
@@ -607,32 +394,12 @@ std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const A
     if (auto* error = std::get_if<ReadError>(&decoded)) return std::move(*error);
     const DecodedText& text = std::get<DecodedText>(decoded);
 
-    auto records = SplitRecords(text.text, DelimiterOf(text.text));
+    auto records = SplitRecords(text.text, DelimiterOf(text.text), Strictness::Strict);
     if (auto* error = std::get_if<ReadError>(&records)) return std::move(*error);
 
     Reader reader(text.encoding);
-    if (auto error = reader.Read(std::get<Records>(records).records)) return std::move(*error);
+    if (auto error = reader.Read(std::get<SheetRecords>(records).records)) return std::move(*error);
     return std::move(reader).Finish();
-}
-
-void AppendCsvField(std::string& out, std::string_view text) { AppendField(out, text); }
-
-std::variant<std::vector<CsvRecord>, ReadError> SplitCsvRecords(std::string_view text) {
-    auto split = SplitRecords(text, ',');
-    if (auto* error = std::get_if<ReadError>(&split)) return std::move(*error);
-    std::vector<CsvRecord> records;
-    for (const Record& record : std::get<Records>(split).records) {
-        CsvRecord& out = records.emplace_back();
-        out.line = record.line;
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            const std::string_view field = record.fields[i];
-            const bool inText = std::less_equal<const char*>()(text.data(), field.data()) &&
-                                std::less_equal<const char*>()(field.data(), text.data() + text.size());
-            out.fields.emplace_back(record.Field(i));
-            out.offsets.push_back(inText ? static_cast<std::size_t>(field.data() - text.data()) : std::string_view::npos);
-        }
-    }
-    return records;
 }
 
 }  // namespace tarquel

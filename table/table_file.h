@@ -24,6 +24,10 @@
 // The last column says which power factor was typed, so that a row whose cosφ
 // and Tanφ derive each other exactly (0.8 and 0.75) opens as it was saved.
 //
+// Numbers typed in full-width digits are written in ASCII ("０．８０" as 0.80).
+// A row without a Un of its own leaves the cell empty: it is at the bus voltage.
+// The table's plain text columns (备注, ...) follow the last column, under their titles.
+//
 // Formulas: Excel and WPS take a field starting with = + - or @ for a formula
 // ("-1F 配电" shows as #NAME? and is lost when the sheet is saved again). Such a
 // text, unless it is a plain ASCII number such as "-5", is written with an
@@ -38,12 +42,10 @@
 #include <vector>
 
 #include "load_table.h"
+#include "sheet_text.h"
 #include "text_encoding.h"
 
 namespace tarquel {
-
-// The title of the last column; its cells hold Symbol(Column::CosPhi) or Symbol(Column::TanPhi).
-inline constexpr std::string_view kTypedPowerFactorTitle = "输入的功率因数";
 
 // The whole file's bytes.
 std::string WriteTableFile(const LoadTable& table);
@@ -56,6 +58,9 @@ struct TableFile {
     // What was read differently from how it stands in the file, in Chinese, one
     // sentence each; none for a file as this program wrote it.
     std::vector<std::string> notices;
+    // Some of the file could not be taken in: a notice says what was ignored
+    // or skipped. Saving over the file would lose it, so the window asks first.
+    bool partial = false;
     TextEncoding encoding = TextEncoding::Utf8WithMark;
 };
 
@@ -67,16 +72,20 @@ struct TableFile {
 //   the delimiter    comma, or tab where the first line that has either has more
 //                    tabs (Excel's "Unicode text")
 //   line ends        CRLF, LF or CR; a field's own line breaks stay as they are
-//   the header       the first line naming an input column by title or symbol, blanks,
-//                    case and full-width brackets aside ("Ps (kW)", "ps(kW)", "Ps");
-//                    lines above it are skipped (a title line added by hand)
-//   columns          in any order, missing ones empty; other columns are ignored
-//   labelled lines   a first field that is a parameter's, a total's or kLeftOutLabel's
-//                    label, nothing after its value: "目标功率因数 cosφ?" too, as a
-//                    code page 936 file has ₂ spelled; anywhere after the header
-//   rows             every other line that is not wholly empty, in file order
-//   texts            exactly as written: numbers a spreadsheet rewrote ("1.5E+03")
-//                    and full-width digits are read as the model reads any text
+//   the header       the first line naming an input column by any heading of the shared
+//                    vocabulary (sheet_text.h: "Ps (kW)", "设备容量Pe(kW)", "需要系数Kx");
+//                    lines above it are skipped (a title line added by hand); a line of
+//                    units right below it is skipped too, and names the columns a merged
+//                    title ("计算负荷") left untitled
+//   columns          in any order, missing ones empty (a missing Un: the bus voltage);
+//                    titled columns the table does not compute are kept as plain text
+//                    columns, untitled ones that hold something are ignored
+//   rows             every other line that is not wholly empty, in file order; a section
+//                    row ("一,照明负荷") is the heading row "一、照明负荷"
+//   texts            exactly as written: numbers a spreadsheet rewrote ("1.5E+03", "1,200",
+//                    "70%") and full-width digits are read as the model reads any text;
+//                    the apostrophe the writer puts before a formula-like text goes
+//   encodings        see DecodeText: code page 936, or GB 18030 where four-byte sequences are
 //   the typed power factor
 //                    the one given when only one is; the one the last column names
 //                    when both are; without that, as ParsePastedRows decides: Tanφ,
@@ -85,10 +94,14 @@ struct TableFile {
 //
 // Recomputed, not read: 序号, the results, the derived power factor, the totals
 // and the count of rows left out. Where the file's differ from what its inputs
-// give (a spreadsheet's fewer digits aside), a notice says so.
+// give (a spreadsheet's fewer digits, or its own formulas within 1e-9 of ours,
+// aside), a notice says so; rows that compute nothing are not compared but
+// named with the cell and the reason, as are parameters that are no number.
 //
 // Notices, for instance:
-//   "以下各列不是负荷计算表的列，已忽略：“备注”、第 14 列。"
+//   "以下各列没有标题，已忽略：第 14 列。"
+//   "第 3 行是各列的单位，已跳过。"
+//   "以下各行未计入合计：第 8 行第 3 列（Ps）：Ps 不是有效的数字。"
 //   "第 3、8 行保存的计算结果与按输入算出的不同，已按输入重新计算。"
 //   "文件中没有“变压器负荷率上限”，已用默认值 0.85。"
 //
@@ -97,22 +110,5 @@ struct TableFile {
 //   "用电设备组\r\n\"照明"            -> line 2, column 1: the quote is never closed
 //   "照明,120\r\n"                   -> line 1, column 1: no header
 std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const AnsiDecoder& ansi);
-
-// ---------------------------------------------------------------------------
-// The same fields for the other CSV files of table/ (the user's coefficients).
-
-// One field as WriteTableFile writes it: quoted where it holds a comma, a quote
-// or a line break, behind an apostrophe where a spreadsheet would run it.
-void AppendCsvField(std::string& out, std::string_view text);
-
-struct CsvRecord {
-    std::size_t line = 1;             // where it starts, counted from 1
-    std::vector<std::string> fields;  // the texts they stand for: quotes and the apostrophe taken off
-    std::vector<std::size_t> offsets; // of each field in the text, or npos for one whose doubled quotes were undone
-};
-
-// The comma-separated records of decoded text, as ReadTableFile splits them,
-// or the place where the quoting is broken.
-std::variant<std::vector<CsvRecord>, ReadError> SplitCsvRecords(std::string_view text);
 
 }  // namespace tarquel

@@ -9,7 +9,6 @@ namespace tarquel {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
@@ -126,32 +125,45 @@ std::variant<std::string, ReadError> FromUtf16(std::string_view bytes, bool litt
 // The length of the character at `at` in code page 936 as its bytes are laid
 // out: a lead byte 0x81-0xFE takes a second byte 0x40-0xFE other than 0x7F;
 // any other byte stands alone. Whether it means anything the decoder says.
+// GB 18030 adds four bytes: lead, 0x30-0x39, 0x81-0xFE, 0x30-0x39.
 std::size_t Ansi936Length(std::string_view bytes, std::size_t at) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     if (lead < 0x81 || lead > 0xFE || at + 1 == bytes.size()) return 1;
     const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    if (second >= 0x30 && second <= 0x39) return std::min<std::size_t>(4, bytes.size() - at);
     return second >= 0x40 && second <= 0xFE && second != 0x7F ? 2 : 1;
 }
 
-bool Decodes(const AnsiDecoder& ansi, std::string_view bytes) {
-    const std::optional<std::string> text = ansi(bytes);
+bool HoldsFourByteSequence(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = Ansi936Length(bytes, at);
+        if (length == 4) return true;
+        at += length;
+    }
+    return false;
+}
+
+bool Decodes(const AnsiDecoder& ansi, std::string_view bytes, AnsiCodePage page) {
+    const std::optional<std::string> text = ansi(bytes, page);
     return text && FirstInvalidUtf8(*text) == std::string_view::npos;
 }
 
 // Where bytes that are neither UTF-8 nor code page 936 go wrong: the first
 // line the decoder refuses, then its first character that it refuses alone.
-ReadError Ansi936Error(std::string_view bytes, const AnsiDecoder& ansi) {
-    static constexpr std::string_view kReason = "这里的字节既不是有效的 UTF-8，也不是有效的 GBK（代码页 936）文字。";
+ReadError Ansi936Error(std::string_view bytes, const AnsiDecoder& ansi, AnsiCodePage page) {
+    const std::string_view kReason = page == AnsiCodePage::Gbk
+                                         ? "这里的字节既不是有效的 UTF-8，也不是有效的 GBK（代码页 936）文字。"
+                                         : "这里的字节既不是有效的 UTF-8，也不是有效的 GB 18030 文字。";
     std::size_t lineStart = 0;
     for (std::size_t at = 0; at <= bytes.size(); ++at) {
         if (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') continue;
-        if (!Decodes(ansi, bytes.substr(lineStart, at - lineStart))) break;
+        if (!Decodes(ansi, bytes.substr(lineStart, at - lineStart), page)) break;
         lineStart = at + 1;
     }
     ReadError error{LineOf(bytes, lineStart).line, 1, std::string(kReason)};
     for (std::size_t at = lineStart; at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r'; ++error.column) {
         const std::size_t length = Ansi936Length(bytes, at);
-        if (!Decodes(ansi, bytes.substr(at, length))) return error;
+        if (!Decodes(ansi, bytes.substr(at, length), page)) return error;
         at += length;
     }
     // Every character decodes alone, the whole does not: the decoder's own doing.
@@ -183,8 +195,8 @@ std::variant<DecodedText, ReadError> DecodeText(std::string_view bytes, const An
     }
 
     DecodedText decoded;
-    if (bytes.starts_with(kUtf8Mark)) {
-        const std::string_view body = bytes.substr(kUtf8Mark.size());
+    if (bytes.starts_with(kByteOrderMark)) {
+        const std::string_view body = bytes.substr(kByteOrderMark.size());
         if (const std::size_t bad = FirstInvalidUtf8(body); bad != std::string_view::npos) {
             return ErrorAt(body, bad, "这里的字节不是有效的 UTF-8 文字（文件开头标明了 UTF-8）。");
         }
@@ -199,9 +211,10 @@ std::variant<DecodedText, ReadError> DecodeText(std::string_view bytes, const An
     } else if (!ansi) {
         return ErrorAt(bytes, bad, "这里的字节不是有效的 UTF-8 文字。");
     } else {
-        std::optional<std::string> text = ansi(bytes);
-        if (!text || FirstInvalidUtf8(*text) != std::string_view::npos) return Ansi936Error(bytes, ansi);
-        decoded = {std::move(*text), TextEncoding::Ansi936};
+        const AnsiCodePage page = HoldsFourByteSequence(bytes) ? AnsiCodePage::Gb18030 : AnsiCodePage::Gbk;
+        std::optional<std::string> text = ansi(bytes, page);
+        if (!text || FirstInvalidUtf8(*text) != std::string_view::npos) return Ansi936Error(bytes, ansi, page);
+        decoded = {std::move(*text), page == AnsiCodePage::Gbk ? TextEncoding::Ansi936 : TextEncoding::Gb18030};
     }
 
     if (decoded.text.empty()) return ReadError{1, 1, std::string(kEmpty)};

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calculate_load.h"
 #include "number_text.h"
 #include "power_factor.h"
 
@@ -67,13 +68,12 @@ std::string Overflow(Total total) {
     return "计算 " + std::string(kTotalSymbols[Index(total)]) + " 时结果超出了可以表示的数值范围。";
 }
 
-// S ÷ (Un × 1.732) × 1000, in the order Form1 takes the steps.
+// S ÷ (Un × 1.732) × 1000, by the steps of the rows' Ijs.
 Quantity Current(double s, double un) {
-    const double divisor = un * 1.732;
+    const double divisor = CurrentDivisor(un);
     if (!std::isfinite(divisor)) return Quantity::Fault("母线电压 Un 超出了可以计算的范围。");
     if (divisor == 0) return Quantity::Fault("母线电压 Un 不能为 0。");
-    const double ratio = s / divisor;
-    return ratio * 1000;
+    return CurrentOf(s, divisor);
 }
 
 // a ÷ b as a formula for Compute, with the reason to give when b is 0.
@@ -81,11 +81,7 @@ auto Quotient(std::string_view whenZero) {
     return [whenZero](double a, double b) { return b == 0 ? Quantity::Fault(std::string(whenZero)) : Quantity(a / b); };
 }
 
-Quantity Root(double a, double b) {
-    const double a2 = a * a;
-    const double b2 = b * b;
-    return std::sqrt(a2 + b2);
-}
+Quantity Root(double a, double b) { return Apparent(a, b); }
 
 // The smallest rating, or the fewest equal units of the smallest rating, that
 // carry S′ within the load-rate limit.
@@ -125,7 +121,7 @@ public:
         const std::string& text = parameters_[Index(parameter)];
         const std::string name(kParameterNames[Index(parameter)]);
         if (text.empty()) return Quantity::Fault("请填写" + name + "。");
-        const ParsedNumber parsed = ParseNumber(text);
+        const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));  // "90%" too
         switch (parsed.status) {
             case ParseStatus::Ok: return parsed.value;
             case ParseStatus::NotANumber: return Quantity::Fault(name + " 不是有效的数字。");

@@ -18,6 +18,12 @@ std::string Counted(std::size_t n);
 // "第 7 列": a field by its place in a line, for the field at 0-based `index`.
 std::string ColumnPlace(std::size_t index);
 
+// The text without blanks and tabs at either end.
+std::string_view TrimmedBlanks(std::string_view text);
+
+// The UTF-8 character starting at byte `at`.
+std::string_view CharacterAt(std::string_view text, std::size_t at);
+
 // Forms of a text and what each stands for: {"\uFF08", "("}, {" ", ""}.
 using Substitutions = std::span<const std::pair<std::string_view, std::string_view>>;
 

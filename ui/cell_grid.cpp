@@ -41,16 +41,7 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (!list_) return;
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        column.fmt = columns_[i].numeric && i > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;  // the first column is always left
-        column.cx = columns_[i].width;
-        std::wstring title = source_.ColumnTitle(static_cast<int>(i));
-        column.pszText = title.data();
-        column.iSubItem = static_cast<int>(i);
-        ListView_InsertColumn(list_, static_cast<int>(i), &column);
-    }
+    InsertColumns(0);
     SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
     // The whole text of a cell that shows it rounded or cut off, under the mouse.
@@ -58,6 +49,30 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
     AddWindowTool(tips_, parent, list_);
     Refresh();
     SetCurrent(0, 1);
+}
+
+void CellGrid::InsertColumns(std::size_t from) {
+    for (std::size_t i = from; i < columns_.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = columns_[i].numeric && i > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;  // the first column is always left
+        column.cx = Scaled(columns_[i].width, dpi_);
+        std::wstring title = source_.ColumnTitle(static_cast<int>(i));
+        column.pszText = title.data();
+        column.iSubItem = static_cast<int>(i);
+        ListView_InsertColumn(list_, static_cast<int>(i), &column);
+    }
+}
+
+void CellGrid::SetColumns(std::span<const GridColumn> columns) {
+    CommitEdit();
+    const HWND header = ListView_GetHeader(list_);
+    // The first column stays: a list view keeps its column 0 in place.
+    for (int count = header ? Header_GetItemCount(header) : 0; count > 1; --count) ListView_DeleteColumn(list_, count - 1);
+    columns_ = columns;
+    InsertColumns(1);
+    column_ = std::clamp(column_, 0, static_cast<int>(columns_.size()) - 1);
+    InvalidateRect(list_, nullptr, FALSE);
 }
 
 CellGrid::~CellGrid() {

@@ -59,6 +59,8 @@ public:
 
     // The font and column widths for this DPI.
     void SetFont(HFONT font, UINT dpi);
+    // Other columns (titles from the source), e.g. when the table gains or loses plain text columns.
+    void SetColumns(std::span<const GridColumn> columns);
     // The source's rows or texts changed: counts again and repaints.
     void Refresh();
 
@@ -97,6 +99,7 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void TrackTooltip(POINT client);
     std::size_t ItemCount() const { return source_.RowCount() + 1; }
+    void InsertColumns(std::size_t from);
 
     GridSource& source_;
     std::span<const GridColumn> columns_;

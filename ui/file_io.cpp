@@ -176,9 +176,9 @@ FileBytes ReadWhole(const std::wstring& path, std::size_t limit) {
     return result;
 }
 
-std::optional<std::string> DecodeCodePage936(std::string_view bytes) {
+std::optional<std::string> DecodeCodePage936(std::string_view bytes, AnsiCodePage page) {
     if (bytes.empty()) return std::string();
-    constexpr UINT kChineseAnsi = 936;
+    const UINT kChineseAnsi = page == AnsiCodePage::Gbk ? 936 : 54936;
     const int size = MultiByteToWideChar(kChineseAnsi, MB_ERR_INVALID_CHARS, bytes.data(),
                                          static_cast<int>(bytes.size()), nullptr, 0);
     if (size <= 0) return std::nullopt;

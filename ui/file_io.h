@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_encoding.h"
+
 namespace tarquel {
 
 // What a failed file operation tells the user, e.g. "文件正被其他程序（例如 Excel）打开".
@@ -28,9 +30,9 @@ struct FileBytes {
 };
 FileBytes ReadWhole(const std::wstring& path, std::size_t limit);
 
-// Text in the ANSI code page of Chinese Windows (936, GBK) as UTF-8; nothing if
-// the bytes are not valid in that code page.
-std::optional<std::string> DecodeCodePage936(std::string_view bytes);
+// Text in the ANSI code page of Chinese Windows (936, GBK) or in GB 18030
+// (54936) as UTF-8; nothing if the bytes are not valid in that code page.
+std::optional<std::string> DecodeCodePage936(std::string_view bytes, AnsiCodePage page);
 
 // The standard dialogs for a load table file: the chosen path, or nothing if
 // the user cancelled. Saving suggests `suggested` and asks before replacing.

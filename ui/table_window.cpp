@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <span>
 #include <variant>
 #include <vector>
@@ -27,12 +29,10 @@ constexpr const wchar_t* kClassName = L"TarquelLoadTable";
 constexpr const wchar_t* kTitle = L"负荷计算表";
 constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
 
-// The grid's columns, in the order of Column (their titles are the table's): widths at 96 DPI.
-constexpr GridColumn kColumns[] = {
-    {44, true}, {150, false}, {80, true}, {60, true}, {70, true}, {70, true},
-    {60, true}, {86, true},   {86, true}, {86, true}, {86, true},
-};
-static_assert(std::size(kColumns) == kColumnCount);
+// Widths at 96 DPI of the table's columns, in the order of Column, and of each plain text column after them.
+constexpr int kWidths[] = {44, 150, 80, 60, 70, 70, 60, 86, 86, 86, 86};
+static_assert(std::size(kWidths) == kColumnCount);
+constexpr int kExtraWidth = 120;
 
 enum Command : UINT {
     kNew = 0x2F0, kOpen, kSave, kSaveAs,
@@ -123,7 +123,45 @@ UniqueMenu BuildMenu() {
     return bar;
 }
 
-Column ColumnAt(int index) { return kAllColumns[static_cast<std::size_t>(index)]; }
+// The table's column at a grid column, or nothing for a plain text column.
+std::optional<Column> ColumnAt(int index) {
+    const auto at = static_cast<std::size_t>(index);
+    return at < kColumnCount ? std::optional<Column>(kAllColumns[at]) : std::nullopt;
+}
+
+std::size_t ExtraAt(int index) { return static_cast<std::size_t>(index) - kColumnCount; }
+
+// The grid's columns, from the table's description of them and its plain text columns.
+std::vector<GridColumn> GridColumnsOf(const LoadTable& table) {
+    std::vector<GridColumn> columns;
+    for (const Column column : kAllColumns) {
+        columns.push_back({kWidths[static_cast<std::size_t>(column)], Describe(column).numeric});
+    }
+    columns.resize(kColumnCount + table.ExtraColumns().size(), GridColumn{kExtraWidth, false});
+    return columns;
+}
+
+// The question before a file that was not taken in whole is replaced: a
+// message box whose buttons say what they do. Its buttons are named when it
+// is shown, by a hook of this thread that lives as long as the box.
+HHOOK g_namingHook = nullptr;  // a CBT hook has no data of its own: Windows forces this one
+
+LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        SetDlgItemTextW(box, IDYES, L"另存为(&A)…");
+        SetDlgItemTextW(box, IDNO, L"覆盖(&O)");
+        SetDlgItemTextW(box, IDCANCEL, L"取消");
+    }
+    return CallNextHookEx(g_namingHook, code, wParam, lParam);
+}
+
+int AskWithNamedButtons(HWND owner, const std::wstring& text) {
+    g_namingHook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(owner, text.c_str(), kAppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1);
+    if (g_namingHook) UnhookWindowsHookEx(std::exchange(g_namingHook, nullptr));
+    return answer;
+}
 
 
 }  // namespace
@@ -222,6 +260,7 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             grid_.reset();
             totals_.reset();
             table_ = LoadTable();
+            askBeforeReplacing_ = false;
             window_ = status_ = rowsCaption_ = totalsCaption_ = lastFocus_ = nullptr;
             notice_.clear();
             path_.clear();
@@ -236,7 +275,8 @@ bool TableWindow::OnCreate() {
     dpi_ = DpiOf(window_);
     rowsCaption_ = CreateWindowExW(0, L"STATIC", L"用电设备组(&L)：", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRowsCaptionId)), instance_, nullptr);
-    grid_ = std::make_unique<CellGrid>(window_, kGridId, static_cast<GridSource&>(*this), kColumns);
+    gridColumns_ = GridColumnsOf(table_);
+    grid_ = std::make_unique<CellGrid>(window_, kGridId, static_cast<GridSource&>(*this), gridColumns_);
     if (!*grid_) return false;
     totalsCaption_ = CreateWindowExW(0, L"STATIC", L"合计(&G)：", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTotalsCaptionId)), instance_,
@@ -330,6 +370,7 @@ bool TableWindow::AskToSave() {
 void TableWindow::NewTable() {
     table_.Load({}, DefaultParameters());
     path_.clear();
+    askBeforeReplacing_ = false;
     Changed();
     grid_->SetCurrent(0, static_cast<int>(Column::Group));
 }
@@ -337,6 +378,17 @@ void TableWindow::NewTable() {
 // The table in a file: where it was last saved, or where the user chooses.
 bool TableWindow::Save(bool choosePath) {
     std::wstring path = path_;
+    if (!choosePath && askBeforeReplacing_) {
+        // What the file held that the table could not take would be gone: the first save over it asks.
+        const std::wstring question = DocumentName() +
+                                      L" 中有些内容在打开时被忽略或跳过（见打开时的提示），覆盖保存会丢失这些内容。\n\n"
+                                      L"要另存为新文件，还是覆盖原文件？";
+        switch (AskWithNamedButtons(window_, question)) {
+            case IDYES: choosePath = true; break;
+            case IDNO: break;
+            default: return false;
+        }
+    }
     if (choosePath) {
         const auto chosen = ChooseFileToSave(window_, path_.empty() ? std::wstring(L"负荷计算表.csv") : FileNameOf(path_));
         if (!chosen) return false;
@@ -347,6 +399,7 @@ bool TableWindow::Save(bool choosePath) {
         return false;
     }
     path_ = path;
+    askBeforeReplacing_ = false;
     table_.MarkSaved();
     UpdateTitle();
     Notify(L"已保存到 " + path_);
@@ -372,6 +425,7 @@ bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
     if (!AskToSave()) return false;
     table_ = std::move(loaded.table);
     path_ = path;
+    askBeforeReplacing_ = loaded.partial;
     std::wstring notice = L"已打开 " + path_;
     for (const std::string& line : loaded.notices) notice += L"\n" + ToUtf16(line);
     Changed();
@@ -494,7 +548,8 @@ void TableWindow::Run(UINT command) {
             break;
         default:
             if (command >= kDecimalsFirst && command <= kDecimalsFirst + kWhole) {
-                decimals_ = command == kDecimalsFirst + kWhole ? -1 : static_cast<int>(command - kDecimalsFirst);
+                decimals_ = command == kDecimalsFirst + kWhole ? std::nullopt
+                                                               : std::optional<int>(static_cast<int>(command - kDecimalsFirst));
                 Changed();
             }
             break;
@@ -534,22 +589,14 @@ void TableWindow::Paste() {
     const std::size_t count = pasted.rows.size();
     const RowSpan selected = grid_->SelectedRows();
     const std::size_t at = selected.count > 1 ? selected.first : std::min(row, table_.RowCount());
-    const bool done = selected.count > 1 ? table_.ReplaceRows({selected.first, selected.count}, std::move(pasted.rows))
-                                         : table_.InsertRows(at, std::move(pasted.rows));
+    const bool done = selected.count > 1
+                          ? table_.ReplaceRows({selected.first, selected.count}, std::move(pasted.rows), pasted.extraColumns)
+                          : table_.InsertRows(at, std::move(pasted.rows), pasted.extraColumns);
     if (!done) return;
     std::wstring notice = L"已粘贴 " + std::to_wstring(count) + L" 行";
     if (pasted.header) notice += L"（首行是标题，已按标题对应各列）";
     notice += L"。";
-    if (!pasted.ignoredColumns.empty()) {
-        notice += L"未识别而忽略的列：";
-        for (std::size_t i = 0; i < pasted.ignoredColumns.size(); ++i) {
-            notice += (i ? L"、" : L"") + ToUtf16(pasted.ignoredColumns[i]);
-        }
-        notice += L"。";
-    }
-    if (pasted.cosPhiReplaced) {
-        notice += std::to_wstring(pasted.cosPhiReplaced) + L" 行同时给出了不一致的 cosφ 与 Tanφ，以 Tanφ 为准。";
-    }
+    for (const std::string& line : pasted.notices) notice += ToUtf16(line);
     Changed();
     grid_->SelectRows({at, count});
     Notify(notice);
@@ -561,6 +608,12 @@ void TableWindow::CopyToClipboardText(const std::string& text) {
 
 // After every change of the table: the grid, the totals, the status bar.
 void TableWindow::Changed() {
+    // A paste, an open or an undo may bring or take plain text columns.
+    if (gridColumns_.size() != kColumnCount + table_.ExtraColumns().size() || extraTitles_ != table_.ExtraColumns()) {
+        gridColumns_ = GridColumnsOf(table_);
+        extraTitles_ = table_.ExtraColumns();
+        grid_->SetColumns(gridColumns_);
+    }
     grid_->Refresh();
     totals_->Show(table_, decimals_);
     UpdateTitle();
@@ -638,7 +691,7 @@ void TableWindow::OnInitMenuPopup(HMENU menu) {
     enable(kDeleteRows, rowsSelected);
     enable(kMoveUp, rowsSelected && selected.first > 0);
     enable(kMoveDown, rowsSelected && selected.first + selected.count < table_.RowCount());
-    const UINT checked = kDecimalsFirst + (decimals_ < 0 ? kWhole : static_cast<UINT>(decimals_));
+    const UINT checked = kDecimalsFirst + (decimals_ ? static_cast<UINT>(*decimals_) : kWhole);
     CheckMenuRadioItem(menu, kDecimalsFirst, kDecimalsFirst + kWhole, checked, MF_BYCOMMAND);
 }
 
@@ -683,50 +736,63 @@ bool TableWindow::PreTranslate(MSG& message) {
 
 // --- The cells, as the grid shows them.
 
-std::wstring TableWindow::ColumnTitle(int column) const { return ToUtf16(Title(ColumnAt(column))); }
+std::wstring TableWindow::ColumnTitle(int column) const {
+    const std::optional<Column> which = ColumnAt(column);
+    if (which) return ToUtf16(Title(*which));
+    const std::size_t extra = ExtraAt(column);
+    return extra < table_.ExtraColumns().size() ? ToUtf16(table_.ExtraColumns()[extra]) : std::wstring();
+}
 
 std::wstring TableWindow::FullText(std::size_t row, int column) const {
     if (row >= table_.RowCount()) return {};
-    return ToUtf16(table_.Text(row, ColumnAt(column)));
+    const std::optional<Column> which = ColumnAt(column);
+    return ToUtf16(which ? table_.Text(row, *which) : std::string(table_.ExtraText(row, ExtraAt(column))));
 }
 
 std::wstring TableWindow::DisplayText(std::size_t row, int column) const {
     if (row >= table_.RowCount()) return column == 0 ? L"*" : L"";
-    const Column which = ColumnAt(column);
-    const std::string text = table_.Text(row, which);
-    const CellKind kind = table_.Kind(row, which);
-    // Results and derived values are shown to the chosen places; what was typed, as typed.
-    if (decimals_ >= 0 && (kind == CellKind::Result || kind == CellKind::Derived)) {
-        return ToUtf16(RoundedForDisplay(text, decimals_));
-    }
+    const std::optional<Column> which = ColumnAt(column);
+    // A name or note from a multi-line spreadsheet cell shows on its one line.
+    if (!which || which == Column::Group) return OneLine(FullText(row, column));
+    const std::string text = table_.Text(row, *which);
+    const CellKind kind = table_.Kind(row, *which);
+    // Results and derived power factors are shown to the chosen places; what was typed, as typed.
+    const bool rounded = kind == CellKind::Result || (kind == CellKind::Derived && which != Column::Un);
+    if (decimals_ && rounded) return ToUtf16(RoundedForDisplay(text, *decimals_));
     return ToUtf16(text);
 }
 
 bool TableWindow::Editable(int column) const {
-    const Column which = ColumnAt(column);
-    return which != Column::Number && which != Column::Pjs && which != Column::Qjs && which != Column::Sjs &&
-           which != Column::Ijs;
+    const std::optional<Column> which = ColumnAt(column);
+    return !which || GroupInput().TextOf(*which) != nullptr;
 }
 
 CellLook TableWindow::Look(std::size_t row, int column) const {
+    const std::optional<Column> which = ColumnAt(column);
+    if (!which) return CellLook::Plain;
     const auto& problem = table_.Problem(row);
-    if (problem && problem->cell == ColumnAt(column)) return CellLook::Faulty;
-    return table_.Kind(row, ColumnAt(column)) == CellKind::Derived ? CellLook::Derived : CellLook::Plain;
+    if (problem && problem->cell == *which) return CellLook::Faulty;
+    return table_.Kind(row, *which) == CellKind::Derived ? CellLook::Derived : CellLook::Plain;
 }
 
 // A cell typed in; in the empty last row that makes a new group, in one step.
 void TableWindow::CellEdited(std::size_t row, int column, const std::wstring& text) {
     if (!Editable(column)) return;
-    const Column which = ColumnAt(column);
+    const std::optional<Column> which = ColumnAt(column);
     const std::string typed = ToUtf8(text);
     bool changed = false;
     if (row < table_.RowCount()) {
-        changed = table_.SetText(row, which, typed);
+        changed = which ? table_.SetText(row, *which, typed) : table_.SetExtraText(row, ExtraAt(column), typed);
     } else if (!typed.empty()) {
         GroupInput input;
-        *input.TextOf(which) = typed;
-        if (which == Column::CosPhi) input.typed = PowerFactor::CosPhi;
-        changed = table_.InsertRows(table_.RowCount(), {std::move(input)});
+        if (which) {
+            *input.TextOf(*which) = typed;
+            if (which == Column::CosPhi) input.typed = PowerFactor::CosPhi;
+        } else {
+            input.extra.resize(ExtraAt(column) + 1);
+            input.extra.back() = typed;
+        }
+        changed = table_.InsertRows(table_.RowCount(), {std::move(input)}, table_.ExtraColumns());
     }
     if (changed) Changed();
 }

@@ -7,7 +7,9 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cell_grid.h"
 #include "handles.h"
@@ -94,7 +96,10 @@ private:
     std::unique_ptr<CellGrid> grid_;
     std::unique_ptr<TotalsPanel> totals_;
     LoadTable table_;
-    int decimals_ = 2;  // places shown; the full text is in the tooltip, the copy and the file
+    std::optional<int> decimals_ = 2;  // places shown, or the full values; the full text is in the tooltip, the copy and the file
+    std::vector<GridColumn> gridColumns_;  // the table's columns, then its plain text columns
+    std::vector<std::string> extraTitles_;  // the plain text columns the grid shows
+    bool askBeforeReplacing_ = false;  // the file was not taken in whole: the first save over it asks
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
     LibraryStore library_;  // the typical coefficients, the user's read on first use

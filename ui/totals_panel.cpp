@@ -68,7 +68,7 @@ std::wstring LeftOutNote(std::size_t count) {
     return count ? std::to_wstring(count) + L" 行有误，未计入合计" : std::wstring();
 }
 
-void TotalsPanel::Show(const LoadTable& table, int decimals) {
+void TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
     for (const Parameter parameter : kAllParameters) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
@@ -80,7 +80,7 @@ void TotalsPanel::Show(const LoadTable& table, int decimals) {
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
         const std::wstring shown =
-            value.state == TotalState::Value && decimals >= 0 ? ToUtf16(RoundedForDisplay(value.text, decimals))
+            value.state == TotalState::Value && decimals ? ToUtf16(RoundedForDisplay(value.text, *decimals))
                                                               : fullTexts_[i];
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }

@@ -25,8 +25,8 @@ public:
     TotalsPanel& operator=(const TotalsPanel&) = delete;
 
     // Shows the table's parameters and totals, values rounded to `decimals`
-    // places (or whole when decimals is negative).
-    void Show(const LoadTable& table, int decimals);
+    // places (or whole without a number of places).
+    void Show(const LoadTable& table, std::optional<int> decimals);
     // The font for every window of the panel, and the sizes at this DPI.
     void SetFont(HFONT font, UINT dpi);
     // The height the panel takes at this width, and placing it in `area`.

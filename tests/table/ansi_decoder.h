@@ -1,10 +1,13 @@
-// Code page 936 (GBK) to UTF-8 for the tests, the benchmark and the fuzz
-// target: on Windows the conversion the window layer uses, elsewhere glibc's iconv.
+// Code page 936 (GBK) and GB 18030 to UTF-8 for the tests, the benchmark and
+// the fuzz target: on Windows the conversion the window layer uses (code pages
+// 936 and 54936), elsewhere glibc's iconv.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text_encoding.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,13 +21,14 @@ namespace tarquel::testing_file {
 
 #ifdef _WIN32
 
-inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes) {
+inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes, AnsiCodePage page) {
     if (bytes.empty()) return std::string();
+    const UINT codePage = page == AnsiCodePage::Gbk ? 936 : 54936;
     const int size = static_cast<int>(bytes.size());
-    const int wideSize = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    const int wideSize = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (wideSize == 0) return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideSize);
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideSize);
     const int textSize = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(textSize), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, text.data(), textSize, nullptr, nullptr);
@@ -33,8 +37,8 @@ inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes) {
 
 #else
 
-inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes) {
-    const iconv_t opened = iconv_open("UTF-8", "CP936");
+inline std::optional<std::string> Ansi936ToUtf8(std::string_view bytes, AnsiCodePage page) {
+    const iconv_t opened = iconv_open("UTF-8", page == AnsiCodePage::Gbk ? "CP936" : "GB18030");
     if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     const auto close = [](iconv_t c) { iconv_close(c); };
     const std::unique_ptr<void, decltype(close)> converter(opened, close);

@@ -11,6 +11,7 @@ namespace tarquel {
 namespace {
 
 using testing_table::Group;
+using testing_table::Parameters;
 using testing_table::RowTexts;
 
 GroupInput Typed(GroupInput input, PowerFactor typed) {
@@ -25,7 +26,13 @@ struct PasteCase {
     bool header = false;
     std::vector<std::string> ignored = {};
     std::size_t cosPhiReplaced = 0;
+    std::vector<std::string> extraColumns = {};
 };
+
+GroupInput Extra(GroupInput input, std::vector<std::string> extra) {
+    input.extra = std::move(extra);
+    return input;
+}
 
 void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 
@@ -38,6 +45,7 @@ TEST_P(Paste, ReadsTheRowsAsGiven) {
     EXPECT_EQ(pasted.header, c.header);
     EXPECT_EQ(pasted.ignoredColumns, c.ignored);
     EXPECT_EQ(pasted.cosPhiReplaced, c.cosPhiReplaced);
+    EXPECT_EQ(pasted.extraColumns, c.extraColumns);
 }
 
 const PasteCase kPasteCases[] = {
@@ -70,15 +78,15 @@ const PasteCase kPasteCases[] = {
     {"a first line with a number is a row, not a header",
      "Ps\t100\t1\t\t0\t380\r\n",
      {Group("Ps", "100", "1", "", "0", "380")}},
-    {"header: columns by title, in any order, unknown ones reported",
+    {"header: columns by title, in any order, unknown ones kept as text columns",
      "Kx\tPs (kW)\t名称\tcos φ\tUn(V)\t备注\r\n0.8\t100\t水泵\t0.85\t220\tx\r\n",
-     {Group("水泵", "100", "0.8", "0.85", "", "220")}, true, {"备注"}},
+     {Extra(Group("水泵", "100", "0.8", "0.85", "", "220"), {"x"})}, true, {}, 0, {"备注"}},
     {"header: full-width brackets, tgφ, names with symbols",
      "用电设备组\t设备功率Pe（kW）\t需要系数Kx\ttgφ\t功率因数 COSΦ\r\n风机\t15\t0.7\t0.75\t\r\n",
      {Group("风机", "15", "0.7", "", "0.75", "")}, true},
-    {"header: a repeated title is read once",
+    {"header: a repeated title is read once, the other kept as text",
      "Ps\tPs\tKx\r\n1\t2\t3\r\n",
-     {Group("", "1", "3", "", "", "")}, true, {"Ps"}},
+     {Extra(Group("", "1", "3", "", "", ""), {"2"})}, true, {}, 0, {"Ps"}},
     {"header alone",
      "序号\t用电设备组\tPs (kW)\r\n",
      {}, true},
@@ -96,6 +104,27 @@ const PasteCase kPasteCases[] = {
     {"the totals block after the rows ends them",
      "序号\t用电设备组\tPs (kW)\tKx\tTanφ\r\n1\ta\t1\t1\t0\r\n\r\n母线电压 Un (V)\t380\r\n有功同时系数 K∑p\t0.9\r\n",
      {Group("a", "1", "1", "", "0", "")}, true},
+    {"序号 first without a header: the rows count 1, 2, 3 before a name",
+     "1\t照明\t120\t0.8\t0.9\t\t380\r\n2\t动力\t300\t0.75\t\t0.75\r\n",
+     {Group("照明", "120", "0.8", "0.9", "", "380"), Group("动力", "300", "0.75", "", "0.75", "")}},
+    {"序号 first from any number, a section row between",
+     "7\t照明\t1\t1\t\t0\r\n二\t动力负荷\r\n8\t水泵\t2\t1\t\t0\r\n",
+     {Group("照明", "1", "1", "", "0", ""), Group("二、动力负荷", "", "", "", "", ""), Group("水泵", "2", "1", "", "0", "")}},
+    {"numbers that do not count are no 序号",
+     "1\t照明\t1\r\n3\t动力\t1\r\n",
+     {Group("1", "照明", "1", "", "", ""), Group("3", "动力", "1", "", "", "")}},
+    {"a first column of numbers without names is Ps",
+     "1\t2\t0.8\r\n2\t3\t0.8\r\n",
+     {Group("1", "2", "0.8", "", "", ""), Group("2", "3", "0.8", "", "", "")}},
+    {"a section row without a header",
+     "一\t照明负荷\r\n照明\t10\t1\t\t0\r\n",
+     {Group("一、照明负荷", "", "", "", "", ""), Group("照明", "10", "1", "", "0", "")}},
+    {"a title line above the header, a units line below it, a merged title",
+     "某楼负荷计算\r\n名称\t设备容量Pe\t需要系数Kx\ttanφ\t计算负荷\r\n\tkW\t\t\tPjs(kW)\r\n泵\t10\t1\t0\t10\r\n",
+     {Group("泵", "10", "1", "", "0", "")}, true},
+    {"an apostrophe kept a text from being a formula",
+     "'=1+2\t1\t1\t\t0\r\n''引号\t1\t1\t\t0\r\n'plain\t1\t1\t\t0\r\n",
+     {Group("=1+2", "1", "1", "", "0", ""), Group("'引号", "1", "1", "", "0", ""), Group("'plain", "1", "1", "", "0", "")}},
     {"nothing", "", {}},
     {"only line ends", "\r\n\n\r\n", {}},
 };
@@ -105,15 +134,18 @@ INSTANTIATE_TEST_SUITE_P(Forms, Paste, testing::ValuesIn(kPasteCases),
                              return "case" + std::to_string(info.index);
                          });
 
-TEST(Paste, RowsMissingUnTakeTheUnAbove) {
+TEST(Paste, RowsMissingUnAreAtTheBusVoltage) {
     LoadTable table;
-    table.Load({Group("", "1", "1", "", "0", "220")}, DefaultParameters());
+    table.Load({Group("", "1", "1", "", "0", "220")}, Parameters("400", "0.9", "0.95", "0.92", "0.85"));
     ASSERT_TRUE(table.InsertRows(1, ParsePastedRows("a\t1\t1\t\t0\r\nb\t1\t1\t\t0\t660\r\nc\t1\t1\t\t0\r\n").rows));
-    EXPECT_EQ(table.Text(1, Column::Un), "220");
+    EXPECT_EQ(table.Text(1, Column::Un), "400");
+    EXPECT_EQ(table.Kind(1, Column::Un), CellKind::Derived);
     EXPECT_EQ(table.Text(2, Column::Un), "660");
-    EXPECT_EQ(table.Text(3, Column::Un), "660");
-    ASSERT_TRUE(table.InsertRows(0, ParsePastedRows("top\t1\t1\t\t0\r\n").rows));
-    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    EXPECT_EQ(table.Text(3, Column::Un), "400");
+    EXPECT_EQ(table.State(3), RowState::Computed);
+    // The copy leaves the cell empty, as typed.
+    const std::size_t third[] = {3};
+    EXPECT_NE(CopyRows(table, third).find("\r\n4\tc\t1\t1\t1\t0\t\t"), std::string::npos) << CopyRows(table, third);
 }
 
 TEST(Paste, FullWidthNumbersAreReadAsForm1ReadsThem) {
@@ -139,17 +171,17 @@ TEST(Copy, RowsAsSpreadsheetText) {
     const LoadTable table = Fixture();
     const std::size_t rows[] = {0, 1, 2, 3};
     EXPECT_EQ(CopyRows(table, rows),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
               "1\t照明 一层\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t"
-              "162.067987520765\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n"
+              "162.067987520765\tcosφ\r\n"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\tTanφ\r\n"
               "3\t二、动力\t\t\t\t\t220\t\t\t\t\r\n"
               "4\t水泵  二台\t15\t0.7\t0.90\t0.484322104837853\t220\t10.5\t5.08538210079746\t11.6666666666667\t"
-              "30.6179578696901\r\n");
+              "30.6179578696901\tcosφ\r\n");
     const std::size_t second[] = {1};
     EXPECT_EQ(CopyRows(table, second),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\r\n");
+              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
+              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\tTanφ\r\n");
 }
 
 // A number cell holding a line break (pasted in quotes) is no number; made
@@ -159,7 +191,7 @@ TEST(Copy, ATextInANumberCellComesBackWhole) {
     table.Load({Group("a\tb", "1", "1", "", "\r\t3\r", "380")}, DefaultParameters());
     const std::size_t first[] = {0};
     const std::string copied = CopyRows(table, first);
-    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\r\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\tTanφ\r\n"), std::string::npos) << copied;
     const PastedRows back = ParsePastedRows(copied);
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0], Group("a b", "1", "1", "", "\r\t3\r", "380"));
@@ -171,11 +203,11 @@ TEST(Copy, TheWholeTableWithItsTotals) {
     table.AppendRow(Group("", "x", "1", "", "0", "380"));
     table.SetParameter(Parameter::LoadRateLimit, "0");
     const std::string expected =
-        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\r\n"
-        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\r\n"
-        "2\t\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\r\n"
-        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t56\t57.12\t79.9918395837975\t121.538591807156\r\n"
-        "4\t\tx\t1\t1\t0\t380\t\t\t\t\r\n"
+        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
+        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\tcosφ\r\n"
+        "2\t\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\tTanφ\r\n"
+        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t56\t57.12\t79.9918395837975\t121.538591807156\tTanφ\r\n"
+        "4\t\tx\t1\t1\t0\t380\t\t\t\t\tTanφ\r\n"
         "\r\n"
         "母线电压 Un (V)\t380\r\n"
         "有功同时系数 K∑p\t0.9\r\n"
@@ -226,6 +258,39 @@ TEST(Copy, PastesBackAsTheSameRows) {
     }
     EXPECT_EQ(copy.Kind(3, Column::CosPhi), CellKind::Typed);  // "0.90" stays the typed one
     for (const Total total : kAllTotals) EXPECT_EQ(copy.Value(total), original.Value(total)) << Label(total);
+}
+
+// Ctrl+Shift+C then Ctrl+V: the same rows with the same cells typed and
+// derived, the plain text columns, and no text a spreadsheet would run as a
+// formula; numbers typed in full-width digits come back in ASCII, zeros kept.
+TEST(Copy, PastesBackTypedAsItWasAndRunsNoFormula) {
+    LoadTable table;
+    GroupInput noted = Group("-1F 配电", "10", "1", "", "0", "");
+    noted.extra = {"=cmd|' /C calc'!A0"};
+    table.Load({Group("=HYPERLINK(\"http://x\")", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18\uFF10", "0.9", "", "380"),
+                Group("空调", "300", "0.75", "0.8", "", ""), noted},
+               Parameters("380", "=2+3", "0.95", "0.92", "0.85"), {"备注"});
+    const std::string copied = CopyTable(table);
+    for (const char* expected : {"\t\"'=HYPERLINK(\"\"http://x\"\")\"\t120\t0.80\t0.9\t", "\tcosφ\r\n", "\t'-1F 配电\t",
+                                 "\t'=cmd|' /C calc'!A0\r\n", "\r\n有功同时系数 K∑p\t'=2+3\r\n", "\t输入的功率因数\t备注\r\n"}) {
+        EXPECT_NE(copied.find(expected), std::string::npos) << expected << "\n" << copied;
+    }
+    const PastedRows pasted = ParsePastedRows(copied);
+    EXPECT_EQ(pasted.extraColumns, std::vector<std::string>{"备注"});
+    LoadTable back;
+    back.Load({}, table.Parameters());
+    ASSERT_TRUE(back.InsertRows(0, pasted.rows, pasted.extraColumns));
+    ASSERT_EQ(back.RowCount(), table.RowCount());
+    EXPECT_EQ(back.Input(0).group, "=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(back.Input(0).kx, "0.80");
+    EXPECT_EQ(back.Input(2).group, "-1F 配电");
+    EXPECT_EQ(back.ExtraText(2, 0), "=cmd|' /C calc'!A0");
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        for (const Column column : kAllColumns) {
+            EXPECT_EQ(back.Kind(row, column), table.Kind(row, column)) << row << " " << Title(column);
+            EXPECT_TRUE(testing_table::SameBits(back.Text(row, column), table.Text(row, column))) << row << Title(column);
+        }
+    }
 }
 
 }  // namespace

@@ -238,8 +238,47 @@ TEST(Editing, LoadingKeepsEveryTypedText) {
     EXPECT_EQ(table.Text(0, Column::CosPhi), "0.8");
     EXPECT_EQ(table.Kind(0, Column::CosPhi), CellKind::Typed);
     EXPECT_EQ(table.Text(0, Column::TanPhi), "0.75");
-    EXPECT_EQ(table.Text(0, Column::Un), "");  // a loaded table is taken as it is
-    EXPECT_EQ(table.Problem(0)->cell, Column::Un);
+    EXPECT_EQ(table.Input(0).un, "");  // a loaded table is taken as it is: at the bus voltage
+    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    EXPECT_EQ(table.State(0), RowState::Computed);
+}
+
+}  // namespace
+}  // namespace tarquel
+
+namespace tarquel {
+namespace {
+
+// Plain text columns come with the rows that bring them and go with their
+// undo; each pasted title goes to the table's column of that title, a second
+// "备注" to the second one; typing in one is one step.
+TEST(Editing, PlainTextColumnsAreCarriedByPasteAndUndo) {
+    LoadTable table;
+    GroupInput first = testing_table::Group("a", "1", "1", "", "0", "");
+    first.extra = {"x"};
+    table.Load({first}, DefaultParameters(), {"备注"});
+
+    GroupInput pasted = testing_table::Group("b", "2", "1", "", "0", "");
+    pasted.extra = {"WL2", "二", "y"};
+    ASSERT_TRUE(table.InsertRows(1, {pasted}, {"回路编号", "备注", "备注"}));
+    EXPECT_EQ(table.ExtraColumns(), (std::vector<std::string>{"备注", "回路编号", "备注"}));
+    EXPECT_EQ(table.ExtraText(1, 0), "二");
+    EXPECT_EQ(table.ExtraText(1, 1), "WL2");
+    EXPECT_EQ(table.ExtraText(1, 2), "y");
+    EXPECT_EQ(table.ExtraText(0, 2), "");
+
+    ASSERT_TRUE(table.SetExtraText(0, 1, "WL1"));
+    EXPECT_FALSE(table.SetExtraText(0, 1, "WL1"));
+    EXPECT_FALSE(table.SetExtraText(0, 3, "beyond"));
+    EXPECT_EQ(table.Text(0, Column::Pjs), "1");  // nothing computed changes
+    ASSERT_TRUE(table.Undo());
+    EXPECT_EQ(table.ExtraText(0, 1), "");
+    ASSERT_TRUE(table.Undo());
+    EXPECT_EQ(table.ExtraColumns(), std::vector<std::string>{"备注"});
+    EXPECT_EQ(table.RowCount(), 1u);
+    ASSERT_TRUE(table.Redo());
+    EXPECT_EQ(table.ExtraColumns().size(), 3u);
+    EXPECT_EQ(table.ExtraText(1, 1), "WL2");
 }
 
 }  // namespace

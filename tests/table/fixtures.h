@@ -14,7 +14,7 @@ namespace tarquel::testing_table {
 inline GroupInput Group(std::string group, std::string ps, std::string kx, std::string cosPhi, std::string tanPhi,
                         std::string un) {
     GroupInput input{std::move(group), std::move(ps), std::move(kx), std::move(cosPhi), std::move(tanPhi),
-                     std::move(un), PowerFactor::TanPhi};
+                     std::move(un), PowerFactor::TanPhi, {}};
     if (input.tanPhi.empty() && !input.cosPhi.empty()) input.typed = PowerFactor::CosPhi;
     return input;
 }

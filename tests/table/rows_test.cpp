@@ -16,6 +16,7 @@ namespace tarquel {
 namespace {
 
 using testing_table::Group;
+using testing_table::Parameters;
 using testing_table::RowTexts;
 
 // Worked out apart from this program, with the same rounding (%.15G of IEEE doubles).
@@ -101,7 +102,7 @@ TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
         {"Kx missing", Group("", "100", "", "", "0.75", "380"), Column::Kx, "数据输入不完整"},
         {"Ps missing", Group("", "", "0.8", "0.9", "", "380"), Column::Ps, "数据输入不完整"},
         {"power factor missing", Group("", "100", "0.8", "", "", "380"), Column::CosPhi, "数据输入不完整"},
-        {"Un missing", Group("", "100", "0.8", "", "0.75", ""), Column::Un, "数据输入不完整"},
+        {"the bus voltage no number", Group("", "100", "0.8", "", "0.75", ""), Column::Un, ""},
         {"a lone space is no number", Group("", "100", " ", "", "0.75", "380"), Column::Kx, ""},
         {"Ps no number", Group("", "1,5", "0.8", "", "0.75", "380"), Column::Ps, ""},
         {"Un no number", Group("", "100", "0.8", "", "0.75", "abc"), Column::Un, ""},
@@ -128,7 +129,8 @@ TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadTable table;
-        table.Load({Group("", "100", "0.8", "", "0.75", "380"), c.input}, DefaultParameters());
+        // The row without a Un of its own is at the bus voltage, which here is no number.
+        table.Load({Group("", "100", "0.8", "", "0.75", "380"), c.input}, Parameters("x", "0.9", "0.95", "0.92", "0.85"));
         EXPECT_EQ(table.State(1), RowState::LeftOut);
         ASSERT_TRUE(table.Problem(1));
         EXPECT_EQ(table.Problem(1)->cell, c.cell);
@@ -140,7 +142,7 @@ TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
         // Nothing typed is changed.
         EXPECT_EQ(table.Text(1, Column::Ps), c.input.ps);
         EXPECT_EQ(table.Text(1, Column::Kx), c.input.kx);
-        EXPECT_EQ(table.Text(1, Column::Un), c.input.un);
+        EXPECT_EQ(table.Input(1).un, c.input.un);
         EXPECT_EQ(table.Text(1, c.input.typed == PowerFactor::CosPhi ? Column::CosPhi : Column::TanPhi),
                   c.input.typed == PowerFactor::CosPhi ? c.input.cosPhi : c.input.tanPhi);
         // Left out of the totals and counted: the sums are the first row's alone.
@@ -148,6 +150,37 @@ TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
         EXPECT_EQ(table.Value(Total::SumPs).text, "100");
         EXPECT_EQ(table.Value(Total::SumPjs).text, "80");
     }
+}
+
+// Numbers as spreadsheets write them: thousands separators between groups of
+// three digits, percentages; anything else stays a fault. Expected figures by
+// hand: Pjs = Kx × Ps.
+TEST(Rows, NumbersAsSpreadsheetsWriteThem) {
+    struct Case {
+        std::string ps, kx;
+        const char* pjs;  // "" for a row left out
+    };
+    const Case cases[] = {
+        {"1,200", "0.8", "960"},         {"1,200.5", "1", "1200.5"},    {"12,345,678", "1", "12345678"},
+        {"120", "70%", "84"},            {"120", "70 %", "84"},         {"120", "７０％", "84"},
+        {"-1,200", "1", "-1200"},        {"1,2", "1", ""},              {"0,800", "1", ""},
+        {"1,20", "1", ""},               {"1,2000", "1", ""},           {"1,,200", "1", ""},
+        {"1E2%", "1", ""},               {"%", "1", ""},                {",200", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ps + " " + c.kx);
+        LoadTable table;
+        table.Load({Group("", c.ps, c.kx, "", "0", "380")}, DefaultParameters());
+        EXPECT_EQ(table.Text(0, Column::Pjs), c.pjs);
+        EXPECT_EQ(table.State(0), *c.pjs ? RowState::Computed : RowState::LeftOut);
+        EXPECT_EQ(table.Text(0, Column::Ps), c.ps);  // shown as typed
+    }
+    // K∑p of 90%: P = 0.9 × 80.
+    LoadTable table;
+    table.Load({Group("", "100", "0.8", "", "0", "380")}, Parameters("380", "90%", "0.95", "0.92", "0.85"));
+    EXPECT_EQ(table.Value(Total::P).text, "72");
+    EXPECT_EQ(SpreadsheetNumeral("70%"), "70E-2");
+    EXPECT_EQ(ParseNumber(SpreadsheetNumeral("70%")).value, 0.7);
 }
 
 TEST(Rows, BlankRowsAreNeitherComputedNorFlagged) {
@@ -166,18 +199,31 @@ TEST(Rows, BlankRowsAreNeitherComputedNorFlagged) {
     EXPECT_EQ(table.Value(Total::SumPs).text, "10");
 }
 
-TEST(Rows, ANewBlankRowTakesTheUnAbove) {
+// A row without a Un of its own is at the bus voltage: shown as derived,
+// worked out from it, and worked out again when it changes (one undo step).
+TEST(Rows, ARowWithoutUnIsAtTheBusVoltage) {
     LoadTable table;
     ASSERT_TRUE(table.InsertBlankRow(0));
     EXPECT_EQ(table.Text(0, Column::Un), "380");
-    ASSERT_TRUE(table.SetText(0, Column::Un, "220"));
-    ASSERT_TRUE(table.InsertBlankRow(1));
-    EXPECT_EQ(table.Text(1, Column::Un), "220");
-    ASSERT_TRUE(table.InsertBlankRow(0));
-    EXPECT_EQ(table.Text(0, Column::Un), "380");
+    EXPECT_EQ(table.Kind(0, Column::Un), CellKind::Derived);
     EXPECT_EQ(table.State(0), RowState::Blank);
-    EXPECT_FALSE(table.InsertBlankRow(4));  // beyond the end
-    EXPECT_EQ(table.RowCount(), 3u);
+    EXPECT_FALSE(table.SetText(0, Column::Un, "380"));  // what it shows: no change
+    EXPECT_FALSE(table.SetText(0, Column::Un, ""));
+    EXPECT_FALSE(table.InsertBlankRow(2));  // beyond the end
+
+    table.Load({Group("", "100", "1", "", "0", ""), Group("", "100", "1", "", "0", "220")}, DefaultParameters());
+    // Ijs = 100 ÷ (380 × 1.732) × 1000, each step rounded as FormatNumber writes it.
+    const auto ijs = [](double un) { return FormatNumber(100 / (un * 1.732) * 1000).str(); };
+    EXPECT_EQ(table.Text(0, Column::Ijs), ijs(380));
+    EXPECT_EQ(table.Input(0).un, "");
+    ASSERT_TRUE(table.SetParameter(Parameter::BusVoltage, "400"));
+    EXPECT_EQ(table.Text(0, Column::Un), "400");
+    EXPECT_EQ(table.Text(0, Column::Ijs), ijs(400));
+    EXPECT_EQ(table.Text(1, Column::Ijs), ijs(220));  // its own Un
+    ASSERT_TRUE(table.Undo());
+    EXPECT_EQ(table.Text(0, Column::Ijs), ijs(380));
+    ASSERT_TRUE(table.SetText(0, Column::Un, "660"));
+    EXPECT_EQ(table.Kind(0, Column::Un), CellKind::Typed);
 }
 
 // Many rows of arbitrary texts, typed or pasted: each shows exactly the texts
@@ -200,7 +246,7 @@ TEST(Rows, EveryRowShowsWhatCalculateLoadWrites) {
     double sumPjs = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const GroupInput& in = rows[row];
-        MemorySheet sheet(in.kx, in.ps, in.un, in.tanPhi);
+        MemorySheet sheet(in.kx, in.ps, in.un.empty() ? "380" : in.un, in.tanPhi);  // the bus voltage
         std::string reason;
         bool done = false;
         try {

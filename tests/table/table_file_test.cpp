@@ -69,10 +69,15 @@ std::vector<GroupInput> Inputs(const LoadTable& table) {
 }
 
 // The rows as the table keeps them: the power factor not typed derived from the typed one.
-std::vector<GroupInput> Worked(std::vector<GroupInput> rows) {
+std::vector<GroupInput> Worked(std::vector<GroupInput> rows, std::vector<std::string> extraColumns = {}) {
     LoadTable table;
-    table.Load(std::move(rows), DefaultParameters());
+    table.Load(std::move(rows), DefaultParameters(), std::move(extraColumns));
     return Inputs(table);
+}
+
+GroupInput Extra(GroupInput input, std::vector<std::string> extra) {
+    input.extra = std::move(extra);
+    return input;
 }
 
 // The worked example: three groups at 380 V, the first by cosφ, default parameters.
@@ -153,28 +158,43 @@ TEST(TableFile, ShippedExampleIsCurrent) {
 // power factor was typed (also where cosφ and Tanφ derive each other exactly,
 // both ways), headings and spacers, and the parameters.
 TEST(TableFile, OwnFileOpensAsSaved) {
-    LoadTable table;
-    table.Load({Group("逗号,引号\"和\r\n换行", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18", "", "0.75", "380"),
-                Typed(Group("空调", "300", "0.75", "0.8", "", "380"), PowerFactor::CosPhi),
-                Group("仅 CR\r和 LF\n", "1.5E+03", "0.07", "0.90", "", "\uFF13\uFF18\uFF10"),
-                Group("  前后空格\t", "abc", "1", "", "0.484322104837853", "380"),
-                Group("=SUM(A1:A3)", "-5", "+1", "", "-0.75", "1e999"),
-                Group("-1F 配电", "10", "1", "", "0", "'380"),
-                Group("一、照明", "", "", "", "", ""),
-                Typed(Group("", "", "", "", "", ""), PowerFactor::CosPhi),
-                Group("'引号开头", "@1", "0.8", "0", "", "220"),
-                Group(std::string(500, '\t'), "1", "1", "", "0", "380")},  // more tabs than the file has commas
-               {"10000", "-0.9", "=0.95", "０.９２", ""});
-    table.InsertBlankRow(7);
+    // Numbers typed in full-width digits are written in ASCII (the value and its zeros kept).
+    const auto load = [](LoadTable& table, std::string_view p120, std::string_view p08, std::string_view p380,
+                         std::string_view p092) {
+        table.Load({Group("逗号,引号\"和\r\n换行", std::string(p120), std::string(p08), "", "0.75", "380"),
+                    Typed(Group("空调", "300", "0.75", "0.8", "", "380"), PowerFactor::CosPhi),
+                    Group("仅 CR\r和 LF\n", "1.5E+03", "0.07", "0.90", "", std::string(p380)),
+                    Group("  前后空格\t", "abc", "1", "", "0.484322104837853", "380"),
+                    Group("=SUM(A1:A3)", "-5", "+1", "", "-0.75", "1e999"),
+                    Group("-1F 配电", "10", "1", "", "0", "'380"),
+                    Group("一、照明", "", "", "", "", ""),
+                    Typed(Group("", "", "", "", "", ""), PowerFactor::CosPhi),
+                    Group("'引号开头", "@1", "0.8", "0", "", "220"),
+                    Group(std::string(500, '\t'), "1", "1", "", "0", "380"),  // more tabs than the file has commas
+                    Group("=HYPERLINK(\"http://x\")", "1", "1", "", "0", "")},  // at the bus voltage
+                   {"10000", "-0.9", "=0.95", std::string(p092), ""});
+        table.InsertBlankRow(7);
+    };
+    LoadTable table, asWritten;
+    load(table, "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18", "\uFF13\uFF18\uFF10", "０.９２");
+    load(asWritten, "120", "0.8", "380", "0.92");
 
     const TableFile file = Read(WriteTableFile(table));
-    EXPECT_EQ(file.notices, std::vector<std::string>{});
+    // Nothing differs, nothing is dropped: only what cannot be worked out is named, by line and column.
+    EXPECT_FALSE(file.partial);
+    EXPECT_EQ(file.notices,
+              (std::vector<std::string>{
+                  "以下各行未计入合计：第 8 行第 3 列（Ps）：Ps 不是有效的数字；第 9 行第 7 列（Un）：Un "
+                  "的数值超出了可以计算的范围；第 10 行第 7 列（Un）：Un 不是有效的数字；第 14 行第 5 列（cosφ）："
+                  "cosφ 必须大于 0 且不大于 1。",
+                  "第 20 行第 2 列：“无功同时系数 K∑q”的值“=0.95”不是有效的数字，合计中由它算出的各项都无法计算。"}));
     const LoadTable& opened = file.table;
-    ExpectSameTable(opened, table);
+    ExpectSameTable(opened, asWritten);
     EXPECT_FALSE(opened.Modified());
     EXPECT_FALSE(opened.CanUndo());
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         EXPECT_EQ(opened.Kind(row, Column::CosPhi), table.Kind(row, Column::CosPhi)) << row;
+        EXPECT_EQ(opened.Kind(row, Column::Un), table.Kind(row, Column::Un)) << row;
         EXPECT_EQ(opened.Problem(row), table.Problem(row)) << row;
     }
 }
@@ -312,6 +332,7 @@ struct EditCase {
     std::vector<GroupInput> rows;
     std::vector<std::string> notices = {};
     ParameterTexts parameters = DefaultParameters();
+    std::vector<std::string> extraColumns = {};
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
@@ -321,9 +342,10 @@ class EditedFile : public testing::TestWithParam<EditCase> {};
 TEST_P(EditedFile, ReadsWhatIsThere) {
     const EditCase& c = GetParam();
     const TableFile file = Read(std::string(kMark) + c.text);
-    EXPECT_EQ(Inputs(file.table), Worked(c.rows));
+    EXPECT_EQ(Inputs(file.table), Worked(c.rows, c.extraColumns));
     EXPECT_EQ(file.notices, c.notices);
     EXPECT_EQ(file.table.Parameters(), c.parameters);
+    EXPECT_EQ(file.table.ExtraColumns(), c.extraColumns);
 }
 
 std::string WithParameters(std::string_view rows) { return std::string(kHeader) + std::string(rows) + std::string(kParameterLines); }
@@ -340,6 +362,14 @@ const EditCase kEditCases[] = {
     {"results to fewer digits still agree",
      WithParameters("1,照明,120,0.8,0.9,0.48,380,96,46.49,106.67,162.1,cosφ\r\n"),
      {Typed(Group("照明", "120", "0.8", "0.9", "0.48", "380"), PowerFactor::CosPhi)}},
+    {"a spreadsheet's own formulas differ in the last digits: no difference",
+     WithParameters("1,a,100,1,,0.75,380,100,75.0000000000001,124.999999999999,189.923422875897,Tanφ\r\n"),
+     {Group("a", "100", "1", "", "0.75", "380")}},
+    {"rows that compute nothing are named by line, column and reason, not compared",
+     WithParameters("1,a,abc,1,,0,380,999,0,10,15.19,Tanφ\r\n2,b,1,1,,0,,1,0,1,0,Tanφ\r\n"),
+     {Group("a", "abc", "1", "", "0", "380"), Group("b", "1", "1", "", "0", "")},
+     {"以下各行未计入合计：第 2 行第 3 列（Ps）：Ps 不是有效的数字。",
+      "第 3 行保存的计算结果与按输入算出的不同，已按输入重新计算。"}},
     {"rows added and deleted by hand: no 序号, no results, cosφ alone",
      WithParameters("1,a,10,1,,0,380,10,0,10,15.1938738300717,Tanφ\r\n,b,20,0.5,0.8,,220\r\n"
                     "7,c,30,0.5,,1,380\r\n"),
@@ -359,18 +389,18 @@ const EditCase kEditCases[] = {
          "未计入合计的行数,2\r\n",
      {Group("a", "10", "1", "", "0", "380")},
      {"文件中的“有功功率 P (kW)”、“未计入合计的行数”与按各行算出的不同，已重新计算。"}},
-    {"unknown columns are named, the known ones found in any order",
+    {"unknown columns kept as text, untitled ones named, the known ones found in any order",
      "备注,Un (V),用电设备组,电缆型号,Kx,Ps,Tanφ,\r\n备用,220,泵,YJV,0.5,4,1,,x\r\n" +
          std::string(kParameterLines),
-     {Group("泵", "4", "0.5", "", "1", "220")},
-     {"以下各列不是负荷计算表的列，已忽略：“备注”、“电缆型号”、第 9 列。"}},
+     {Extra(Group("泵", "4", "0.5", "", "1", "220"), {"备用", "YJV"})},
+     {"以下各列没有标题，已忽略：第 9 列。"}, DefaultParameters(), {"备注", "电缆型号"}},
     {"titles with other blanks, case and full-width brackets",
      "用电设备组,PS（KW）,kx,COSφ,Un(V)\r\n泵,4,0.5,0.8,220\r\n" + std::string(kParameterLines),
      {Group("泵", "4", "0.5", "0.8", "", "220")}},
     {"missing columns are named",
      "用电设备组,Ps (kW)\r\n泵,4\r\n" + std::string(kParameterLines),
      {Group("泵", "4", "", "", "", "")},
-     {"文件中没有“Kx”、“Un (V)”、“cosφ”或“Tanφ”列，各行的这一项都是空的。"}},
+     {"文件中没有“Kx”、“cosφ”或“Tanφ”列，各行的这一项都是空的。", "以下各行未计入合计：第 2 行（Kx）：数据输入不完整。"}},
     {"a title line above the header is skipped",
      "某大厦负荷计算表,,,\r\n\r\n" + WithParameters("1,a,1,1,,0,380\r\n"),
      {Group("a", "1", "1", "", "0", "380")},
@@ -401,12 +431,12 @@ const EditCase kEditCases[] = {
     {"a notice names ten places at most",
      WithParameters("1,a,1,1,,0,380,,,,,,b,c,d,e,f,g,h,i,j,k,l\r\n"),
      {Group("a", "1", "1", "", "0", "380")},
-     {"以下各列不是负荷计算表的列，已忽略：第 13 列、第 14 列、第 15 列、第 16 列、第 17 列、第 18 列、第 19 列、"
+     {"以下各列没有标题，已忽略：第 13 列、第 14 列、第 15 列、第 16 列、第 17 列、第 18 列、第 19 列、"
       "第 20 列、第 21 列、第 22 列等 11 列。"}},
     {"a row named like a label is a row when it has more",
      "用电设备组,Kx,Ps\r\n变压器容量,1,2\r\n" + std::string(kParameterLines),
      {Group("变压器容量", "2", "1", "", "", "")},
-     {"文件中没有“Un (V)”、“cosφ”或“Tanφ”列，各行的这一项都是空的。"}},
+     {"文件中没有“cosφ”或“Tanφ”列，各行的这一项都是空的。", "以下各行未计入合计：第 2 行（cosφ）：数据输入不完整。"}},
     {"a row after the totals is still a row",
      WithParameters("1,a,1,1,,0,380\r\n") + "设备功率 ΣPs (kW),1\r\n2,b,2,1,,0,380\r\n",
      {Group("a", "1", "1", "", "0", "380"), Group("b", "2", "1", "", "0", "380")},

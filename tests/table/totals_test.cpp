@@ -115,7 +115,7 @@ TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
          Spoiled("变压器负荷率上限必须大于 0。", {T::Transformer, T::LoadRate})},
         {"load-rate limit negative", example, Parameters("380", "0.9", "0.95", "0.92", "-0.85"),
          Spoiled("变压器负荷率上限必须大于 0。", {T::Transformer, T::LoadRate})},
-        {"load-rate limit no number", example, Parameters("380", "0.9", "0.95", "0.92", "85%"),
+        {"load-rate limit no number", example, Parameters("380", "0.9", "0.95", "0.92", "85‰"),
          Spoiled("变压器负荷率上限 不是有效的数字。", {T::Transformer, T::LoadRate})},
         {"zero P and Q", {Group("", "100", "0", "", "0.75", "380")}, DefaultParameters(),
          Spoiled("S 为 0，无法计算 cosφ。", {T::CosPhi},

@@ -44,6 +44,13 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     CloseHandle(file);
 }
 
+std::wstring ToWide(const std::string& utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
 std::string Encoded(const std::wstring& text, UINT codePage) {
     const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
@@ -266,6 +273,53 @@ TEST_F(TableFiles, AnUnreadableFileIsReportedAndChangesNothing) {
     EXPECT_NE(box->text.find(L"第 2 行"), std::wstring::npos) << testing::PrintToString(box->text);
     program.Dismiss(*box);
     EXPECT_EQ(CopyAll(view), before);
+}
+
+// A designer's own sheet (code page 936, a title line, a line of units, no Un
+// column, a 备注 column), handed over by its path: 备注 shows as a column of
+// its own, the first Ctrl+S asks before replacing a file not taken in whole,
+// and 覆盖 writes the table back with 备注 under its heading.
+TEST_F(TableFiles, ADesignersSheetKeepsItsNotesAndAsksBeforeReplacing) {
+    const std::wstring fixture = WindowsPath(ToWide(TARQUEL_SOURCE_DIR "/tests/table/files/designer_gbk.csv"));
+    const std::wstring path = folder + L"\\designer.csv";
+    ASSERT_TRUE(CopyFileW(fixture.c_str(), path.c_str(), FALSE)) << testing::PrintToString(fixture);
+    const std::string original = ReadBytes(path);
+    Program started(g_exe, path);
+    ASSERT_TRUE(started.form());
+    const auto notice = started.WaitForMessageBox(Patient(10s));
+    ASSERT_TRUE(notice) << "the title and units lines skipped are said";
+    EXPECT_NE(notice->text.find(L"单位"), std::wstring::npos) << testing::PrintToString(notice->text);
+    started.Dismiss(*notice);
+    const TableView view(started);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 6; })) << view.ItemCount();
+    EXPECT_EQ(view.Cell(0, 1), L"一、照明负荷");
+    EXPECT_EQ(view.Cell(1, 7), L"840.00");
+    EXPECT_EQ(view.Cell(1, 6), L"380") << "the bus voltage, not rounded";
+    EXPECT_EQ(view.Cell(1, 11), L"回路 WL1");
+    EXPECT_EQ(view.Cell(4, 11), L"消防");
+
+    started.BringToFront(view.window());
+    started.Chord({VK_CONTROL}, 'S');
+    auto box = started.WaitForMessageBox();
+    ASSERT_TRUE(box) << "a file not taken in whole is not replaced without a question";
+    EXPECT_EQ(box->buttons, (std::vector<std::wstring>{L"另存为(&A)…", L"覆盖(&O)", L"取消"}));
+    started.Answer(*box, L"取消");
+    EXPECT_EQ(ReadBytes(path), original) << "取消 leaves the file";
+
+    started.Chord({VK_CONTROL}, 'S');
+    box = started.WaitForMessageBox();
+    ASSERT_TRUE(box) << "asked again until saved";
+    started.Answer(*box, L"覆盖");
+    EXPECT_TRUE(WaitUntil([&] { return ReadBytes(path) != original; }));
+    const std::string saved = ReadBytes(path);
+    EXPECT_NE(saved.find("Ijs (A),输入的功率因数,备注\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(",cosφ,回路 WL1\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(",Tanφ,消防\r\n"), std::string::npos) << saved;
+
+    started.Chord({VK_CONTROL}, 'S');
+    started.Settle();
+    EXPECT_FALSE(started.MessageBoxNow()) << "once saved, saving again asks nothing";
 }
 
 }  // namespace

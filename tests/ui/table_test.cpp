@@ -106,9 +106,10 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 11u);
+        ASSERT_EQ(row.size(), 12u);
         EXPECT_EQ((Texts{row[7], row[8], row[9], row[10]}), shown[i]);
         EXPECT_EQ(row[5], groups[i][3]) << "Tanφ as Form1 read it";
+        EXPECT_EQ(row[11], L"Tanφ") << "the copy says which power factor was typed";
     }
     // The grid shows them rounded to two places; the tooltip and the copy carry them whole.
     EXPECT_EQ(view.Cell(0, 10), L"151.94");
@@ -218,9 +219,9 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
-                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)"}));
+                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"输入的功率因数"}));
     EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
-                                L"281.25", L"427.327701470767"}));
+                                L"281.25", L"427.327701470767", L"Tanφ"}));
 }
 
 // Moved to a monitor of another DPI, the table takes the rectangle Windows

@@ -1,0 +1,74 @@
+// Numbers as spreadsheets write them, for the load table's cells and parameters
+// (Form1 keeps ParseNumber's own rules).
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "load_table.h"
+#include "number_text.h"
+#include "wording.h"
+
+namespace tarquel {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "1,234,567.5" without its separators, or nothing unless every group after
+// the first has three digits and the first does not start with 0 ("0,800"
+// may be 0.8 written with a decimal comma: never 800).
+std::optional<std::string> Ungrouped(std::string_view text) {
+    std::size_t at = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    const std::size_t integerEnd = std::min(text.find('.'), text.size());
+    std::string plain(text.substr(0, at));
+    std::size_t group = 0;  // digits in the current group
+    bool grouped = false;
+    if (at >= integerEnd || text[at] == '0') return std::nullopt;
+    for (; at < integerEnd; ++at) {
+        if (IsDigit(text[at])) {
+            plain += text[at];
+            if (++group > 3) return std::nullopt;
+        } else if (text[at] == ',' && group > 0 && (grouped ? group == 3 : true)) {
+            grouped = true;
+            group = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!grouped || group != 3) return std::nullopt;
+    plain += text.substr(integerEnd);
+    if (plain.find(',') != std::string::npos) return std::nullopt;
+    return plain;
+}
+
+}  // namespace
+
+std::string SpreadsheetNumeral(std::string_view text) {
+    // Most texts are plain numerals already: nothing to do.
+    if (text.find_first_of(",%\xEF") == std::string_view::npos) return std::string(text);
+    std::string_view body = TrimmedBlanks(text);
+    bool percent = false;
+    if (body.ends_with('%')) {
+        body.remove_suffix(1);
+        percent = true;
+    } else if (body.ends_with("\uFF05")) {  // ％
+        body.remove_suffix(3);
+        percent = true;
+    }
+    std::string numeral(TrimmedBlanks(body));
+    if (numeral.find(',') != std::string::npos) {
+        const std::optional<std::string> plain = Ungrouped(numeral);
+        if (!plain) return std::string(text);
+        numeral = *plain;
+    }
+    if (percent) {
+        // A hundredth by the exponent: the numeral is read once, correctly rounded.
+        if (numeral.find_first_of("eE") != std::string::npos) return std::string(text);
+        numeral += "E-2";
+    }
+    if (ParseNumber(numeral).status != ParseStatus::Ok) return std::string(text);
+    return numeral;
+}
+
+}  // namespace tarquel
