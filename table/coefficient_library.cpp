@@ -590,6 +590,53 @@ std::string CoefficientLibrary::BandNote(const CoefficientEntry& entry) const {
     return note;
 }
 
+std::string CoefficientLibrary::CategoryNote(std::string_view category) const {
+    if (Trimmed(category).empty()) return "";
+    const CoefficientEntry* entry = Find(category);
+    if (!entry) return "典型系数库中没有这一类别，Kx、cosφ 请按所用资料填写。";
+    // The tooltip's lines after the name, the source's note left to the band note that ends with it.
+    std::string note;
+    const std::string tip = entry->Tooltip();
+    std::string_view lines = tip;
+    lines.remove_prefix(std::min(lines.find('\n'), lines.size()));
+    while (!lines.empty()) {
+        lines.remove_prefix(1);
+        const std::string_view line = lines.substr(0, lines.find('\n'));
+        lines.remove_prefix(line.size());
+        if (line.starts_with("注：") && entry->condition.measure != Measure::None) continue;
+        note += (note.empty() ? "" : "；") + std::string(line);
+    }
+    const std::string band = BandNote(*entry);
+    if (!band.empty()) note += "；" + band;
+    return note;
+}
+
+// ---------------------------------------------------------------------------
+// A row of the load table
+
+bool PickCategory(LoadTable& table, std::size_t row, const CoefficientEntry& entry) {
+    if (row > table.RowCount()) return false;
+    const bool added = row == table.RowCount();
+    GroupInput input = added ? GroupInput{} : table.Input(row);
+    const GroupInput before = input;
+    input.category = entry.Name();
+    if (input.kx.empty()) input.kx = entry.ConservativeKx();
+    // Input() gives a typed Tanφ's cosφ too: both are empty only where no power factor is typed.
+    if (input.cosPhi.empty() && input.tanPhi.empty()) {
+        if (entry.cosPhi.Given()) {
+            input.cosPhi = entry.ConservativeCosPhi();
+            input.typed = PowerFactor::CosPhi;
+        } else if (entry.tanPhi.Given()) {
+            input.tanPhi = entry.tanPhi.LargerText();
+            input.typed = PowerFactor::TanPhi;
+        }
+    }
+    if (!added && input == before) return false;
+    std::vector<GroupInput> rows;
+    rows.push_back(std::move(input));
+    return table.ReplaceRows({row, added ? 0u : 1u}, std::move(rows), table.ExtraColumns());
+}
+
 // ---------------------------------------------------------------------------
 // Simultaneity coefficients
 

@@ -165,9 +165,25 @@ public:
     // category to pick when the amount lies outside it. "" without bands.
     std::string BandNote(const CoefficientEntry& entry) const;
 
+    // For the status bar, on one line: what a row's 类别 stands for (values,
+    // band, source, then the band note), a word that the library has no such
+    // entry, or "" for an empty category.
+    //   "照明（含插座）500~3000 m²" -> "Kx 0.9~0.7（取 0.9），cosφ 0.9；条件：建筑面积 500~3000 m²；来源：04DX101-1…；按建筑面积 500~3000 m² 一档取值；…"
+    std::string CategoryNote(std::string_view category) const;
+
 private:
     std::vector<CoefficientEntry> user_;
 };
+
+// ---------------------------------------------------------------------------
+// A row of the load table
+
+// Picks an entry for a row (RowCount() for a new row at the end): the row's
+// 类别 becomes the entry's name, and a row without Kx, or without a power
+// factor, takes the conservative end of the entry's range: the larger Kx, the
+// smaller cosφ (the larger tanφ of an entry that gives tanφ alone). What the
+// row already has stays the designer's. One undo step; false if nothing changed.
+bool PickCategory(LoadTable& table, std::size_t row, const CoefficientEntry& entry);
 
 // ---------------------------------------------------------------------------
 // Simultaneity coefficients

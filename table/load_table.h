@@ -35,12 +35,12 @@ namespace tarquel {
 // Rows
 
 // The columns in display order.
-enum class Column { Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Pjs, Qjs, Sjs, Ijs };
+enum class Column { Number, Group, Category, Ps, Kx, CosPhi, TanPhi, Un, Pjs, Qjs, Sjs, Ijs };
 
-inline constexpr std::size_t kColumnCount = 11;
+inline constexpr std::size_t kColumnCount = 12;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns = {
-    Column::Number, Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
+    Column::Number, Column::Group, Column::Category, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi,
     Column::Un, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs};
 
 // What the window, the copies, the file and every reader of rows know of a
@@ -60,7 +60,7 @@ struct ColumnDescription {
 const ColumnDescription& Describe(Column column);
 
 // The column heading with its unit, as the window and the copied text show it:
-// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)",
+// "序号", "用电设备组", "类别", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "Pjs (kW)",
 // "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)".
 std::string_view Title(Column column);
 
@@ -75,6 +75,9 @@ enum class PowerFactor { CosPhi, TanPhi };
 // text is never lost: when only the other one holds a text, that one counts.
 struct GroupInput {
     std::string group;   // 用电设备组, free text (may be a heading such as "一、照明")
+    // 类别: the kind of equipment, free text, as a rule the name of an entry of the
+    // typical coefficients ("照明（含插座）500~3000 m²"); nothing is computed from it.
+    std::string category;
     std::string ps;
     std::string kx;
     std::string cosPhi;
@@ -89,7 +92,7 @@ struct GroupInput {
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
-    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un); null for 序号 and the results.
+    // The text of an input column (用电设备组, 类别, Ps, Kx, cosφ, Tanφ, Un); null for 序号 and the results.
     std::string* TextOf(Column column);
     const std::string* TextOf(Column column) const;
 
@@ -99,7 +102,7 @@ struct GroupInput {
 // How a cell's text came about.
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
-    Typed,    // 用电设备组, Ps, Kx, Un, and whichever of cosφ/Tanφ was typed last
+    Typed,    // 用电设备组, 类别, Ps, Kx, Un, and whichever of cosφ/Tanφ was typed last
     Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
@@ -256,7 +259,7 @@ public:
     // top) records nothing and returns false. Only the rows an edit touches are
     // worked out again, then the totals.
 
-    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ or Un. Typing into cosφ or
+    // Types a cell of 用电设备组, 类别, Ps, Kx, cosφ, Tanφ or Un. Typing into cosφ or
     // Tanφ makes that one the typed one. The counter and results take no text.
     // The text already shown in the cell is no change.
     bool SetText(std::size_t row, Column column, std::string_view text);
