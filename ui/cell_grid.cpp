@@ -204,6 +204,7 @@ void CellGrid::BeginEdit(const std::wstring* typed) {
         SendMessageW(editor_, EM_SETSEL, 0, -1);
     }
     SetFocus(editor_);
+    if (editor_) source_.EditorOpened(editor_, editColumn_, typed != nullptr);
 }
 
 void CellGrid::CommitEdit() { EndEdit(true); }
@@ -343,6 +344,10 @@ void CellGrid::TrackTooltip(POINT client) {
             cut = size.cx > cell.right - cell.left - Scaled(12, dpi_);
         }
         if (cut) tipText_ = full;
+        // A cell the source says more about shows that, on lines of their own.
+        const std::wstring more = source_.CellTip(row, hit.iSubItem);
+        if (!more.empty()) tipText_ = more;
+        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, more.empty() ? -1 : Scaled(460, dpi_));
     }
     SendMessageW(tips_, TTM_POP, 0, 0);
 }

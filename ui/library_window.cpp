@@ -454,6 +454,12 @@ std::wstring UserLibraryPath() {
 }
 
 const CoefficientLibrary& LibraryStore::Library(HWND owner) {
+    Read();
+    Report(owner);
+    return library_;
+}
+
+const CoefficientLibrary& LibraryStore::Read() {
     if (read_) return library_;
     read_ = true;
     damage_.clear();
@@ -470,13 +476,17 @@ const CoefficientLibrary& LibraryStore::Library(HWND owner) {
             damage_ = ToUtf16(*duplicate);
         }
     }
-    if (!damage_.empty() && !reported_) {
+    return library_;
+}
+
+void LibraryStore::Report(HWND owner) {
+    if (Unreported()) {
         reported_ = true;
+        const std::wstring path = UserLibraryPath();
         const std::wstring text = L"无法读取用户的典型系数文件 " + path + L"\n\n" + damage_ +
                                   L"\n\n其中的用户条目暂不可用，内置的典型系数照常可用。该文件不会被改动。";
         MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONWARNING);
     }
-    return library_;
 }
 
 bool LibraryStore::SetUserEntries(HWND owner, std::vector<CoefficientEntry> entries) {

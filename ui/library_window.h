@@ -26,6 +26,12 @@ public:
     // The library, reading the user's file the first time. A file that cannot
     // be read is reported once, over `owner`; the shipped entries serve all the same.
     const CoefficientLibrary& Library(HWND owner);
+    // The same without the report, for where a message box would cut in (a
+    // tooltip, a key in a cell); Report() says it later.
+    const CoefficientLibrary& Read();
+    // Reports, once, over `owner`, why the user's file could not be read.
+    void Report(HWND owner);
+    bool Unreported() const { return !damage_.empty() && !reported_; }
     // The next Library() reads the file again if it could not be read before.
     void ReadAgainIfDamaged() { read_ = read_ && damage_.empty(); }
     // Why the user's file could not be read; empty when it could (or is not there).

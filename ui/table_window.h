@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "category_dropdown.h"
 #include "cell_grid.h"
 #include "handles.h"
 #include "library_window.h"
@@ -85,6 +86,13 @@ private:
     CellLook Look(std::size_t row, int column) const override;
     void CellEdited(std::size_t row, int column, const std::wstring& text) override;
     void CurrentCellChanged() override;
+    void EditorOpened(HWND editor, int column, bool typed) override;
+    std::wstring CellTip(std::size_t row, int column) const override;
+
+    // The typical coefficients for the grid: the user's file read on first use,
+    // a damaged one reported once the message in hand is done.
+    const CoefficientLibrary& Library() const;
+    void CategoryPicked(const CoefficientEntry& entry);
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -102,7 +110,8 @@ private:
     bool askBeforeReplacing_ = false;  // the file was not taken in whole: the first save over it asks
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
-    LibraryStore library_;  // the typical coefficients, the user's read on first use
+    mutable LibraryStore library_;  // the typical coefficients, the user's read on first use
+    std::unique_ptr<CategoryDropdown> categories_;  // under the edit box of a 类别 cell
 };
 
 }  // namespace tarquel

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program.h"
 #include "table_view.h"
@@ -247,6 +249,82 @@ TEST_F(Library, DamagedUserFileIsReportedOnceAndTheShippedValuesServeOn) {
     EXPECT_EQ(second.Count(), kShippedCount);
     CloseLibrary(second);
     EXPECT_EQ(ReadBytes(userFile), damaged);
+}
+
+// The items of the drop-down under a 类别 cell, read through the list's own messages.
+std::vector<std::wstring> Offered(HWND list) {
+    std::vector<std::wstring> items;
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(list, LB_GETTEXTLEN, i, 0), 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data())), 0)));
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Typing 照明 in 类别 offers the lighting bands under the cell; ↓ ↓ Enter picks
+// the second on the empty last row, which fills Kx and cosφ with the larger Kx
+// and the smaller cosφ (0.9~0.7 and 0.9) and names the source in the cell's
+// tooltip and the status bar; one Ctrl+Z takes the whole pick back. Esc closes
+// the list and leaves the text as typed, which fills nothing.
+TEST_F(Library, TypingACategoryOffersItsBandsAndPickingFillsKxAndCosPhi) {
+    Start();
+    const TableView table = OpenTableByWindowMenu(*program);
+    ASSERT_TRUE(table);
+    program->Press(VK_RIGHT);  // from 用电设备组 to 类别, on the empty last row
+    program->Type(L"照明");
+    HWND list = nullptr;
+    std::vector<std::wstring> offered;
+    ASSERT_TRUE(WaitUntil([&] {
+        list = program->PopupOfClass(L"ListBox");
+        offered = list ? Offered(list) : std::vector<std::wstring>();
+        return offered.size() >= 4 && offered.size() < 10;  // "照" alone offers more than what 照明 matches
+    }, 5s)) << "nothing, or more than the lighting bands, offered: " << offered.size();
+    EXPECT_EQ(offered[0], L"照明（含插座）< 500 m²");
+    EXPECT_EQ(offered[1], L"照明（含插座）500~3000 m²");
+    EXPECT_EQ(offered[2], L"照明（含插座）3000~15000 m²");
+    EXPECT_EQ(offered[3], L"照明（含插座）> 15000 m²");
+    for (const std::wstring& item : offered) EXPECT_NE(item.find(L"照明"), std::wstring::npos) << item;
+    EXPECT_EQ(ClassOf(program->Focus()), L"Edit") << "the list took the focus from the cell's box";
+
+    program->Press(VK_DOWN);
+    program->Press(VK_DOWN);
+    program->Press(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return table.ItemCount() == 2; }, 5s)) << "the pick added no row";
+    EXPECT_FALSE(program->PopupOfClass(L"ListBox")) << "the list stayed open";
+    EXPECT_EQ(table.Cell(0, 2), L"照明（含插座）500~3000 m²");
+    EXPECT_EQ(table.Cell(0, 4), L"0.9") << "Kx: the larger end of 0.9~0.7";
+    EXPECT_EQ(table.Cell(0, 5), L"0.9") << "cosφ as the table gives it";
+    const std::wstring status = table.Status(0);
+    EXPECT_NE(status.find(L"04DX101-1"), std::wstring::npos) << status;
+    EXPECT_NE(status.find(L"按建筑面积 500~3000 m² 一档取值"), std::wstring::npos) << status;
+    EXPECT_NE(status.find(L"< 500 m²"), std::wstring::npos) << "the other bands to pick instead: " << status;
+
+    program->MoveMouse({(table.CellOnScreen(0, 2).left + table.CellOnScreen(0, 2).right) / 2,
+                        (table.CellOnScreen(0, 2).top + table.CellOnScreen(0, 2).bottom) / 2});
+    HWND tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (tip = program->PopupOfClass(L"tooltips_class32")) != nullptr; }, 5s))
+        << "no tooltip over the category";
+    const std::wstring tipText = TextOf(tip);
+    EXPECT_NE(tipText.find(L"Kx 0.9~0.7"), std::wstring::npos) << tipText;
+    EXPECT_NE(tipText.find(L"建筑面积 500~3000 m²"), std::wstring::npos) << tipText;
+    EXPECT_NE(tipText.find(L"04DX101-1"), std::wstring::npos) << tipText;
+
+    program->BringToFront(table.window());
+    program->Chord({VK_CONTROL}, 'Z');
+    EXPECT_TRUE(WaitUntil([&] { return table.ItemCount() == 1; }, 5s)) << "the pick was not one step";
+
+    // Esc leaves the text as typed: Enter then keeps it, and nothing is filled.
+    program->Type(L"分体");
+    ASSERT_TRUE(WaitUntil([&] { return program->PopupOfClass(L"ListBox") != nullptr; }, 5s));
+    program->Press(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !program->PopupOfClass(L"ListBox"); }, 5s)) << "Esc left the list open";
+    program->Press(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return table.ItemCount() == 2; }, 5s)) << "the typed text was dropped";
+    EXPECT_EQ(table.Cell(0, 2), L"分体");
+    EXPECT_EQ(table.Cell(0, 4), L"");
+    EXPECT_EQ(table.Cell(0, 5), L"");
 }
 
 }  // namespace

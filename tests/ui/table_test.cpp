@@ -107,13 +107,13 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
         ASSERT_EQ(row.size(), 12u);
-        EXPECT_EQ((Texts{row[7], row[8], row[9], row[10]}), shown[i]);
-        EXPECT_EQ(row[5], groups[i][3]) << "Tanφ as Form1 read it";
-        EXPECT_EQ(row[11], L"Tanφ") << "the copy says which power factor was typed";
+        EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
+        EXPECT_EQ(row[6], groups[i][3]) << "Tanφ as Form1 read it";
+        EXPECT_EQ(row[12], L"Tanφ") << "the copy says which power factor was typed";
     }
     // The grid shows them rounded to two places; the tooltip and the copy carry them whole.
-    EXPECT_EQ(view.Cell(0, 10), L"151.94");
-    EXPECT_EQ(view.Cell(0, 4), L"0.80");
+    EXPECT_EQ(view.Cell(0, 11), L"151.94");
+    EXPECT_EQ(view.Cell(0, 5), L"0.80");
 }
 
 TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
@@ -122,6 +122,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     // On the empty last row, in 用电设备组: typing starts the cell, Tab goes on along the row.
     program.Type(L"照明");
     program.Press(VK_TAB);
+    program.Press(VK_TAB);  // 类别 left empty
     program.Type(L"120");
     program.Press(VK_TAB);
     program.Type(L"0.8");
@@ -129,7 +130,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.9");
     program.Press(VK_RETURN);
     ASSERT_EQ(view.ItemCount(), 2);
-    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"120", L"0.8", L"0.9", L"0.48", L"380", L"96.00", L"46.49",
+    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.48", L"380", L"96.00", L"46.49",
                                   L"106.67", L"162.07"}));
 
     // F2 edits the cell in place; Esc drops what was typed there.
@@ -138,12 +139,12 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Press(VK_F2);
     program.Type(L"999");
     program.Press(VK_ESCAPE);
-    EXPECT_EQ(view.Cell(0, 3), L"0.8");
+    EXPECT_EQ(view.Cell(0, 4), L"0.8");
     // Typing over the cell replaces it; Enter keeps it and moves down.
     program.Type(L"0.5");
     program.Press(VK_RETURN);
-    EXPECT_EQ(view.Cell(0, 3), L"0.5");
-    EXPECT_EQ(view.Cell(0, 7), L"60.00");
+    EXPECT_EQ(view.Cell(0, 4), L"0.5");
+    EXPECT_EQ(view.Cell(0, 8), L"60.00");
     EXPECT_EQ(view.FocusedRow(), 1);
 
     // Typing Tanφ makes it the typed one; cosφ then follows from it.
@@ -152,16 +153,16 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Press(VK_RIGHT);
     program.Type(L"0.75");
     program.Press(VK_RETURN);
-    EXPECT_EQ(view.Cell(0, 5), L"0.75");
-    EXPECT_EQ(view.Cell(0, 4), L"0.80");
+    EXPECT_EQ(view.Cell(0, 6), L"0.75");
+    EXPECT_EQ(view.Cell(0, 5), L"0.80");
 
     // Undo steps back through each change, redo forward again.
     program.Chord({VK_CONTROL}, 'Z');
-    EXPECT_EQ(view.Cell(0, 5), L"0.48");
+    EXPECT_EQ(view.Cell(0, 6), L"0.48");
     program.Chord({VK_CONTROL}, 'Z');
-    EXPECT_EQ(view.Cell(0, 3), L"0.8");
+    EXPECT_EQ(view.Cell(0, 4), L"0.8");
     program.Chord({VK_CONTROL}, 'Y');
-    EXPECT_EQ(view.Cell(0, 3), L"0.5");
+    EXPECT_EQ(view.Cell(0, 4), L"0.5");
 }
 
 // The worked example of three groups: pasted from a spreadsheet with its header
@@ -176,15 +177,15 @@ TEST_F(Table, PastedGroupsGiveTheTotalsCompensationAndTransformer) {
                    L"水泵\t80\t0.7\t\t1.02\t380\r\n");
     ASSERT_EQ(view.ItemCount(), 4);
     EXPECT_NE(view.Status(0).find(L"已粘贴 3 行"), std::wstring::npos) << testing::PrintToString(view.Status(0));
-    EXPECT_EQ(view.Cell(1, 2), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
-    EXPECT_EQ(view.Cell(1, 7), L"225.00");
+    EXPECT_EQ(view.Cell(1, 3), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
+    EXPECT_EQ(view.Cell(1, 8), L"225.00");
     EXPECT_EQ(view.Total(L"有功功率 P (kW)"), L"339.30");
     EXPECT_EQ(view.Total(L"变压器容量"), L"500 kVA");
 
     const std::vector<Texts> copied = CopyAll(view);
-    EXPECT_EQ(copied[1][8], L"46.4949220644339");
-    EXPECT_EQ(copied[2][8], L"168.75");
-    EXPECT_EQ(copied[3][8], L"57.12");
+    EXPECT_EQ(copied[1][9], L"46.4949220644339");
+    EXPECT_EQ(copied[2][9], L"168.75");
+    EXPECT_EQ(copied[3][9], L"57.12");
     EXPECT_EQ(Labelled(copied, L"有功功率 P (kW)"), L"339.3");
     EXPECT_EQ(Labelled(copied, L"变压器容量"), L"500 kVA");
 
@@ -200,8 +201,8 @@ TEST_F(Table, ABadInputIsMarkedExplainedAndLeftOutOfTheTotals) {
     ASSERT_TRUE(view);
     PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n动力\t300\t0.75\t\t0.75\tx\r\n");
     ASSERT_EQ(view.ItemCount(), 3);
-    EXPECT_EQ(view.Cell(1, 6), L"x") << "the bad text is kept for correcting";
-    EXPECT_EQ(view.Cell(1, 7), L"") << "a faulty row computes nothing";
+    EXPECT_EQ(view.Cell(1, 7), L"x") << "the bad text is kept for correcting";
+    EXPECT_EQ(view.Cell(1, 8), L"") << "a faulty row computes nothing";
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
     program.Press(VK_DOWN);
     EXPECT_NE(view.Status(0).find(L"Un 不是有效的数字。"), std::wstring::npos) << testing::PrintToString(view.Status(0));
@@ -218,9 +219,9 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     program.Chord({VK_CONTROL}, 'C');
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
+    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"类别", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
                                 L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"输入的功率因数"}));
-    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
+    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
                                 L"281.25", L"427.327701470767", L"Tanφ"}));
 }
 
@@ -259,7 +260,7 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
     const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
     EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
-    EXPECT_EQ(view.Cell(0, 7), L"96.00");
+    EXPECT_EQ(view.Cell(0, 8), L"96.00");
 }
 
 TEST_F(Table, ClosingForm1ClosesTheTable) {
