@@ -106,7 +106,7 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 12u);
+        ASSERT_EQ(row.size(), 13u);
         EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
         EXPECT_EQ(row[6], groups[i][3]) << "Tanφ as Form1 read it";
         EXPECT_EQ(row[12], L"Tanφ") << "the copy says which power factor was typed";

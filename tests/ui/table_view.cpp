@@ -17,7 +17,10 @@ std::wstring TableView::Cell(int row, int column) const {
 
 std::vector<std::wstring> TableView::Row(int row) const {
     std::vector<std::wstring> cells;
-    for (int column = 0; column < 11; ++column) cells.push_back(Cell(row, column));
+    // Every column the grid has, as its header counts them.
+    const auto header = reinterpret_cast<HWND>(SendMessageW(grid_, LVM_GETHEADER, 0, 0));
+    const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < columns; ++column) cells.push_back(Cell(row, column));
     return cells;
 }
 
