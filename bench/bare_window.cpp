@@ -1,5 +1,11 @@
-// The yardstick for start-up time: a Win32 program that only shows an empty window.
+// The yardsticks for start-up time: a Win32 program that only shows an empty
+// window. Built twice: bare, and as the floor of any program with common
+// controls 6 (with TARQUEL_COMMON_CONTROLS, Tarquel's manifest and its
+// InitCommonControlsEx), which loads what Tarquel must load before its window.
 #include <windows.h>
+#if defined(TARQUEL_COMMON_CONTROLS)
+#include <commctrl.h>
+#endif
 
 static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -10,6 +16,10 @@ static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#if defined(TARQUEL_COMMON_CONTROLS)
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = Procedure;
     windowClass.hInstance = instance;

@@ -1,7 +1,8 @@
 // Start-up and click timings of the real program under the same Wine as a bare
-// window, run alternately, the load table's window with 10,000 groups, the size
-// of the release and the working set.
-//   window_bench Tarquel.exe bare_window.exe [release Tarquel.exe] [runs]
+// window and as the floor (a bare window that loads common controls 6 as
+// Tarquel must), run alternately, the load table's window with 10,000 groups,
+// the size of the release and the working set.
+//   window_bench Tarquel.exe bare_window.exe common_controls_window.exe [release Tarquel.exe] [runs]
 #include <windows.h>
 #include <psapi.h>
 #include <commctrl.h>
@@ -13,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "key_chord.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using driver::SendChord;
 
 std::wstring Widen(const char* text) {
     std::wstring wide;
@@ -100,23 +104,6 @@ std::vector<HWND> Boxes(HWND form) {
     return boxes;
 }
 
-// Real key presses to the window in front: {modifiers..., key}.
-void Keys(std::initializer_list<WORD> held, WORD key) {
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD modifier : held) add(modifier, false);
-    add(key, false);
-    add(key, true);
-    for (auto it = held.end(); it != held.begin();) add(*--it, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 void SetClipboard(const std::wstring& text) {
     OpenClipboard(nullptr);
     EmptyClipboard();
@@ -171,21 +158,20 @@ void TableTimings(const std::wstring& tarquel) {
     SetClipboard(rows);
     SetForegroundWindow(table);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Keys({VK_CONTROL}, 'V');
+    SendChord({VK_CONTROL}, 'V');
     const double pasteMs = MillisecondsUntil([&] { return SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0) == kRows + 1; });
 
     // A new Kx in the last group, and the totals that follow from it.
     const HWND sumPs = GetWindow(FindWindowExW(table, nullptr, L"Static", L"设备功率 ΣPs (kW)"), GW_HWNDNEXT);
     wchar_t before[64] = {};
     SendMessageW(sumPs, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(before));
-    Keys({VK_CONTROL}, VK_END);
-    Keys({}, VK_UP);
+    SendChord({VK_CONTROL}, VK_END);  // the last group
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto editBegin = Clock::now();
-    for (WORD key : {WORD('9'), WORD(VK_RETURN)}) Keys({}, key);  // the current column is 用电设备组: a name
-    Keys({}, VK_UP);
-    Keys({}, VK_RIGHT);
-    for (WORD key : {WORD('1'), WORD(VK_RETURN)}) Keys({}, key);  // Ps of the last group: 1
+    for (WORD key : {WORD('9'), WORD(VK_RETURN)}) SendChord({}, key);  // the current column is 用电设备组: a name
+    SendChord({}, VK_UP);
+    SendChord({}, VK_RIGHT);
+    for (WORD key : {WORD('1'), WORD(VK_RETURN)}) SendChord({}, key);  // Ps of the last group: 1
     MillisecondsUntil([&] {
         wchar_t now[64] = {};
         SendMessageW(sumPs, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(now));
@@ -195,7 +181,7 @@ void TableTimings(const std::wstring& tarquel) {
 
     SetClipboard(L"");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Keys({VK_CONTROL, VK_SHIFT}, 'C');
+    SendChord({VK_CONTROL, VK_SHIFT}, 'C');
     // Polled gently: each look holds the clipboard, which the program needs to copy.
     const double copyMs = MillisecondsUntil([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -216,19 +202,20 @@ void TableTimings(const std::wstring& tarquel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: window_bench Tarquel.exe bare_window.exe [release.exe] [runs]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: window_bench Tarquel.exe bare_window.exe common_controls_window.exe "
+                             "[release.exe] [runs]\n");
         return 2;
     }
-    const std::wstring tarquel = Widen(argv[1]), bare = Widen(argv[2]);
-    const int runs = argc > 4 ? std::atoi(argv[4]) : 15;
+    const std::wstring tarquel = Widen(argv[1]), bare = Widen(argv[2]), floor = Widen(argv[3]);
+    const int runs = argc > 5 ? std::atoi(argv[5]) : 15;
 
     // Start-up, alternating, after one unmeasured start of each to warm the caches.
-    for (const std::wstring* exe : {&tarquel, &bare}) {
+    for (const std::wstring* exe : {&tarquel, &bare, &floor}) {
         Launch warm = Start(*exe);
         Stop(warm);
     }
-    std::vector<double> tarquelMs, bareMs;
+    std::vector<double> tarquelMs, bareMs, floorMs;
     SIZE_T workingSet = 0, peakWorkingSet = 0;
     for (int i = 0; i < runs; ++i) {
         Launch t = Start(tarquel);
@@ -245,14 +232,19 @@ int main(int argc, char** argv) {
             peakWorkingSet = memory.PeakWorkingSetSize;
         }
         Stop(t);
-        Launch b = Start(bare);
-        bareMs.push_back(b.readyMs);
-        Stop(b);
+        for (auto [exe, times] : {std::pair{&bare, &bareMs}, std::pair{&floor, &floorMs}}) {
+            Launch b = Start(*exe);
+            times->push_back(b.readyMs);
+            Stop(b);
+        }
     }
     std::printf("launch to ready (window shown, focus in it), median of %d alternating runs:\n", runs);
-    std::printf("  Tarquel       %8.1f ms\n", Median(tarquelMs));
-    std::printf("  bare window   %8.1f ms\n", Median(bareMs));
-    std::printf("  ratio         %8.2f   (goal <= 1.2)\n", Median(tarquelMs) / Median(bareMs));
+    std::printf("  Tarquel                                  %8.1f ms\n", Median(tarquelMs));
+    std::printf("  bare window                              %8.1f ms\n", Median(bareMs));
+    std::printf("  floor: bare window with common controls 6 %7.1f ms\n", Median(floorMs));
+    std::printf("  ratio to the bare window                 %8.2f\n", Median(tarquelMs) / Median(bareMs));
+    std::printf("  ratio to the floor                       %8.2f   (goal <= 1.10)\n",
+                Median(tarquelMs) / Median(floorMs));
 
     // Click to results: a sent BM_CLICK returns when the click has been handled;
     // the round trip of a sent WM_NULL is the cost of asking across processes.
@@ -286,8 +278,8 @@ int main(int argc, char** argv) {
 
     TableTimings(tarquel);
 
-    if (argc > 3) {
-        const std::wstring release = Widen(argv[3]);
+    if (argc > 4) {
+        const std::wstring release = Widen(argv[4]);
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (GetFileAttributesExW(release.c_str(), GetFileExInfoStandard, &data)) {
             std::printf("release executable (32-bit): %lu KB   (goal < 400)\n", data.nFileSizeLow / 1024);

@@ -46,4 +46,12 @@ std::string RoundedForDisplay(std::string_view text, int decimals) {
     return rounded;
 }
 
+std::string PowerFactorForDisplay(std::string_view text) {
+    std::string shown = RoundedForDisplay(text, 4);
+    if (shown == text || shown.find('.') == std::string::npos) return shown;  // no number, or shown as it is
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    return shown;
+}
+
 }  // namespace tarquel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -66,6 +68,48 @@ std::vector<std::size_t> Selection(std::span<const std::size_t> rows, std::size_
     std::sort(valid.begin(), valid.end());
     valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
     return valid;
+}
+
+// The input with `text` typed into `column`. Typing into cosφ or Tanφ makes
+// that one the typed one, and the other, derived from the old text, goes with it.
+GroupInput Typed(GroupInput input, Column column, std::string_view text) {
+    *input.TextOf(column) = text;
+    if (column == Column::CosPhi || column == Column::TanPhi) {
+        input.typed = column == Column::CosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
+        (column == Column::CosPhi ? input.tanPhi : input.cosPhi).clear();
+    }
+    return input;
+}
+
+// The inputs an overflow is to be blamed on: of those whose magnitudes the
+// overflowing result multiplies, the ones furthest from ordinary size (a cosφ
+// of 1E-300 derives a Tanφ of 1E+300, while Kx and Ps are plain); Kx and Ps
+// both of 1E+200 share the blame.
+std::vector<Column> Culprits(const CalculationError& error, const GroupInput& input) {
+    std::vector<Column> culprits;
+    int largest = -1;
+    for (const Field field : InputsBehind(error)) {
+        const Column column = ColumnOf(field);
+        const double value = ParseNumber(*input.TextOf(column)).value;
+        const int magnitude = value == 0 ? 0 : std::abs(std::ilogb(value));
+        if (magnitude > largest) culprits.clear();
+        if (magnitude >= largest) {
+            largest = magnitude;
+            culprits.push_back(column);
+        }
+    }
+    return culprits;
+}
+
+// Unusual inputs of a computed row, in the order of the columns.
+std::optional<RowProblem> WarningOf(const GroupInput& input) {
+    const double ps = ParseNumber(input.ps).value, kx = ParseNumber(input.kx).value, un = ParseNumber(input.un).value;
+    if (ps < 0) return RowProblem{Column::Ps, "Ps 为负数：设备功率不应小于 0，请核对。"};
+    if (kx > 1) return RowProblem{Column::Kx, "Kx 大于 1：需要系数一般不大于 1，请核对。"};
+    if (un != 0 && un < 100) {
+        return RowProblem{Column::Un, "Un 小于 100 V：Un 以 V 计，像 0.38 这样以 kV 计的电压请写作 380。"};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -201,9 +245,24 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
     try {
         CalculateLoad(sheet);  // Done: every input is filled
     } catch (const CalculationError& error) {
-        Column cell = ColumnOf(InputsBehind(error).front());
-        if (cell == Column::TanPhi && cosPhiTyped) cell = Column::CosPhi;  // the text the user typed
-        leaveOut(cell, DescribeError(error));
+        const auto typedText = [&](Column column) {  // the text the user typed
+            return column == Column::TanPhi && cosPhiTyped ? Column::CosPhi : column;
+        };
+        std::string reason = DescribeError(error);
+        if (error.failure() != Failure::Overflow) {
+            leaveOut(typedText(ColumnOf(InputsBehind(error).front())), std::move(reason));
+            return shared;
+        }
+        // The reason names the inputs to blame and no others; the first is marked.
+        const std::vector<Column> culprits = Culprits(error, in);
+        reason.erase(reason.find('\n'));
+        reason += "\n请检查 ";
+        for (std::size_t i = 0; i < culprits.size(); ++i) {
+            if (i > 0) reason += i + 1 == culprits.size() ? " 和 " : "、";
+            reason += Symbol(typedText(culprits[i]));
+        }
+        reason += " 的数量级。";
+        leaveOut(typedText(culprits.front()), std::move(reason));
         return shared;
     }
     row.results = {sheet.Read(Field::Pjs), sheet.Read(Field::Qjs), sheet.Read(Field::Sjs), sheet.Read(Field::Ijs)};
@@ -249,19 +308,13 @@ void LoadTable::PlaceExtra(std::vector<GroupInput>& rows, const std::vector<std:
 }
 
 bool LoadTable::SetText(std::size_t row, Column column, std::string_view text) {
-    if (row >= rows_.size()) return false;
-    GroupInput input = rows_[row]->input;
-    std::string* target = input.TextOf(column);
-    // An empty Un shows the bus voltage: typing that text, or nothing, is no change.
-    if (!target || Text(row, column) == text || (column == Column::Un && target->empty() && text.empty())) return false;
-    *target = text;
-    if (column == Column::CosPhi || column == Column::TanPhi) {
-        input.typed = column == Column::CosPhi ? PowerFactor::CosPhi : PowerFactor::TanPhi;
-        // The other one was derived from the old text: it goes with it.
-        (column == Column::CosPhi ? input.tanPhi : input.cosPhi).clear();
-    }
+    if (row >= rows_.size() || !rows_[row]->input.TextOf(column) || Text(row, column) == text) return false;
+    // Emptying a derived cell (the power factor not typed, an empty Un at the bus
+    // voltage) is no change: what it is derived from stays.
+    if (text.empty() && Kind(row, column) == CellKind::Derived) return false;
     Edit edit;
-    edit.splices.push_back({row, {rows_[row]}, {Compute(std::move(input), ParameterText(Parameter::BusVoltage))}});
+    edit.splices.push_back(
+        {row, {rows_[row]}, {Compute(Typed(rows_[row]->input, column, text), ParameterText(Parameter::BusVoltage))}});
     return Record(std::move(edit));
 }
 
@@ -276,6 +329,29 @@ bool LoadTable::SetExtraText(std::size_t row, std::size_t index, std::string_vie
     Edit edit;
     edit.splices.push_back({row, {rows_[row]}, {std::move(changed)}});
     return Record(std::move(edit));
+}
+
+bool LoadTable::FillDown(RowRange rows, Column column) {
+    if (rows.count == 0 || rows.first >= rows_.size() || !rows_[rows.first]->input.TextOf(column)) return false;
+    if (rows.count == 1 && rows.first == 0) return false;  // nothing above the first row
+    const std::size_t source = rows.count == 1 ? rows.first - 1 : rows.first;
+    const std::string text = Text(source, column);
+    const std::size_t end = std::min(rows.first + rows.count, rows_.size());
+    Edit edit;
+    for (std::size_t row = source + 1; row < end; ++row) {
+        if (Text(row, column) == text) continue;
+        edit.splices.push_back({row, {rows_[row]}, {Compute(Typed(rows_[row]->input, column, text), ParameterText(Parameter::BusVoltage))}});
+    }
+    return Record(std::move(edit));
+}
+
+std::optional<RowProblem> LoadTable::Warning(std::size_t row) const {
+    if (rows_[row]->state != RowState::Computed) return std::nullopt;
+    return WarningOf(rows_[row]->input);
+}
+
+std::optional<ParameterNote> LoadTable::Note(Parameter parameter) const {
+    return CheckParameter(parameter, ParameterText(parameter));
 }
 
 bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {

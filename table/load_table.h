@@ -141,6 +141,21 @@ inline constexpr std::array<Parameter, kParameterCount> kAllParameters = {
 using ParameterTexts = std::array<std::string, kParameterCount>;  // indexed by Parameter
 
 std::string_view DefaultText(Parameter parameter);
+
+// What a parameter's text says of itself. A fault keeps every total worked out
+// from it from being worked out (they give the same reason); a warning only asks
+// to look again and changes nothing.
+//   K∑p "abc"   -> fault "有功同时系数 K∑p 不是有效的数字。"
+//   cosφ₂ "1.2" -> fault "目标功率因数 cosφ₂ 必须大于 0 且不大于 1。"
+//   Un "0"      -> fault "母线电压 Un 不能为 0。"
+//   Un "0.38"   -> warning (kilovolts typed where volts are meant)
+//   K∑p "1.1", K∑q "1.1", load rate limit "1.2" -> warnings
+struct ParameterNote {
+    bool fault = false;
+    std::string reason;
+    friend bool operator==(const ParameterNote&, const ParameterNote&) = default;
+};
+std::optional<ParameterNote> CheckParameter(Parameter parameter, std::string_view text);
 ParameterTexts DefaultParameters();
 
 // "母线电压 Un (V)", "有功同时系数 K∑p", "无功同时系数 K∑q", "目标功率因数 cosφ₂",
@@ -252,6 +267,13 @@ public:
     const TotalValue& Value(Total total) const { return totals_[static_cast<std::size_t>(total)]; }
     // Rows with a problem, left out of the totals (blank rows are not counted).
     std::size_t LeftOutCount() const { return leftOut_; }
+    // A computed row whose input is unusual but not wrong: the cell to look at
+    // again and why. The row still counts in the totals.
+    //   Kx "1.2"  -> {Kx, "Kx 大于 1：需要系数一般不大于 1，请核对。"}
+    //   Ps "-5", Un "0.38" (kilovolts typed where volts are meant) likewise.
+    std::optional<RowProblem> Warning(std::size_t row) const;
+    // What is wrong or unusual in a parameter's text; nothing when it is fine.
+    std::optional<ParameterNote> Note(Parameter parameter) const;
 
     // --- Editing. Each call that changes something is one undo step, clears the
     // redo list and returns true; a call that would change nothing (the same
@@ -261,8 +283,13 @@ public:
 
     // Types a cell of 用电设备组, 类别, Ps, Kx, cosφ, Tanφ or Un. Typing into cosφ or
     // Tanφ makes that one the typed one. The counter and results take no text.
-    // The text already shown in the cell is no change.
+    // The text already shown in the cell is no change, nor is emptying the
+    // derived one of cosφ and Tanφ: the typed one it comes from stays.
     bool SetText(std::size_t row, Column column, std::string_view text);
+    // A spreadsheet's fill down (Ctrl+D) in one column, as one step: the text of
+    // the first of `rows` into the others, or, for a single row, the text of the
+    // row above into it. Each filled cell is as if typed.
+    bool FillDown(RowRange rows, Column column);
     bool SetParameter(Parameter parameter, std::string_view text);
     // Types a cell of a plain text column.
     bool SetExtraText(std::size_t row, std::size_t index, std::string_view text);
@@ -437,5 +464,12 @@ std::string RoundedForDisplay(std::string_view text, int decimals = 2);
 // Any other text is returned as it is (ParseNumber then says what is wrong).
 //   "1,200" -> "1200"   "70%" -> "70E-2" (0.7)   "1,2" -> "1,2"   "0,800" -> "0,800"   "abc" -> "abc"
 std::string SpreadsheetNumeral(std::string_view text);
+
+// A power factor (cosφ, Tanφ) shown to at most four decimals, whatever places
+// the results show, so that two that differ show differently; trailing zeros go.
+//   PowerFactorForDisplay("0.484322104837853") -> "0.4843"
+//   PowerFactorForDisplay("0.8")               -> "0.8"
+//   PowerFactorForDisplay("1")                 -> "1"
+std::string PowerFactorForDisplay(std::string_view text);
 
 }  // namespace tarquel

@@ -117,17 +117,11 @@ public:
 
     const Quantity& operator[](Total total) const { return quantities_[Index(total)]; }
 
+    // The parameter's value, or the fault CheckParameter finds in its text.
     Quantity Read(Parameter parameter) const {
         const std::string& text = parameters_[Index(parameter)];
-        const std::string name(kParameterNames[Index(parameter)]);
-        if (text.empty()) return Quantity::Fault("请填写" + name + "。");
-        const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));  // "90%" too
-        switch (parsed.status) {
-            case ParseStatus::Ok: return parsed.value;
-            case ParseStatus::NotANumber: return Quantity::Fault(name + " 不是有效的数字。");
-            case ParseStatus::OutOfRange: break;
-        }
-        return Quantity::Fault(name + " 的数值超出了可以计算的范围。");
+        if (const auto note = CheckParameter(parameter, text); note && note->fault) return Quantity::Fault(note->reason);
+        return ParseNumber(SpreadsheetNumeral(text)).value;  // "90%" too
     }
 
     void Write(Total total, Quantity quantity) {
@@ -167,6 +161,35 @@ ParameterTexts DefaultParameters() {
 }
 
 std::string_view Label(Parameter parameter) { return kParameterLabels[Index(parameter)]; }
+
+std::optional<ParameterNote> CheckParameter(Parameter parameter, std::string_view text) {
+    const std::string name(kParameterNames[Index(parameter)]);
+    const auto fault = [](std::string reason) { return ParameterNote{true, std::move(reason)}; };
+    const auto warning = [](std::string reason) { return ParameterNote{false, std::move(reason)}; };
+    if (text.empty()) return fault("请填写" + name + "。");
+    const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));
+    if (parsed.status == ParseStatus::NotANumber) return fault(name + " 不是有效的数字。");
+    if (parsed.status == ParseStatus::OutOfRange) return fault(name + " 的数值超出了可以计算的范围。");
+    const double value = parsed.value;
+    switch (parameter) {
+        case Parameter::BusVoltage:
+            if (value == 0) return fault(name + " 不能为 0。");
+            if (value < 100) return warning(name + " 小于 100 V：Un 以 V 计，像 0.38 这样以 kV 计的电压请写作 380。");
+            break;
+        case Parameter::KSumP:
+        case Parameter::KSumQ:
+            if (value > 1) return warning(name + " 大于 1：同时系数一般不大于 1，请核对。");
+            break;
+        case Parameter::TargetCosPhi:
+            if (!(value > 0 && value <= 1)) return fault(name + " 必须大于 0 且不大于 1。");
+            break;
+        case Parameter::LoadRateLimit:
+            if (!(value > 0)) return fault(name + "必须大于 0。");
+            if (value > 1) return warning(name + "大于 1：变压器将按超过其额定容量选择，请核对。");
+            break;
+    }
+    return std::nullopt;
+}
 std::string_view Label(Total total) { return kTotalLabels[Index(total)]; }
 
 std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const ParameterTexts& parameters) {
@@ -188,10 +211,8 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
 
     // Compensation to the target power factor.
     sheet.Write(T::TanPhi1, Compute(Quotient("P 为 0，无法计算 tanφ₁ 和补偿容量。"), sheet[T::Q], sheet[T::P]));
-    sheet.Write(T::TanPhi2, Compute([](double cosPhi) {
-        if (!(cosPhi > 0 && cosPhi <= 1)) return Quantity::Fault("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。");
-        return Quantity(TanPhiOf(cosPhi));
-    }, sheet.Read(Parameter::TargetCosPhi)));
+    sheet.Write(T::TanPhi2, Compute([](double cosPhi) -> Quantity { return TanPhiOf(cosPhi); },
+                                    sheet.Read(Parameter::TargetCosPhi)));
     sheet.Write(T::Qc, Compute([](double p, double tanPhi1, double tanPhi2) {
         const double excess = tanPhi1 - tanPhi2;
         return excess > 0 ? Quantity(p * excess) : Quantity(0);  // the load already reaches the target
@@ -202,8 +223,7 @@ std::array<TotalValue, kTotalCount> WorkOutTotals(const RowSums& sums, const Par
     sheet.Write(T::CosPhiAfter, Compute(Quotient("S′ 为 0，无法计算 cosφ′。"), sheet[T::P], sheet[T::SAfter]));
 
     // The transformer for S′.
-    Quantity limit = sheet.Read(Parameter::LoadRateLimit);
-    if (limit.ok() && !(limit.value > 0)) limit = Quantity::Fault("变压器负荷率上限必须大于 0。");
+    const Quantity limit = sheet.Read(Parameter::LoadRateLimit);
     const Quantity& sAfter = sheet[T::SAfter];
     const std::optional<TransformerChoice> choice =
         sAfter.ok() && limit.ok() ? ChooseTransformer(sAfter.value, limit.value) : std::nullopt;

@@ -3,9 +3,10 @@
 
   check_pe.py EXE --machine i386|amd64 --icon res/icon/image30001.bin
 
-Machine and subsystem, imports only from Windows' own DLLs, the icon and its
-group, the version record, the resources' language, the manifest, and the
-hardening flags. Prints each finding; exits 1 if any check fails.
+Machine and subsystem, imports only from Windows' own DLLs and none that only
+a later action needs, the icon and its group, the version record, the
+resources' language, the manifest, and the hardening flags. Prints each
+finding; exits 1 if any check fails.
 """
 import argparse
 import struct
@@ -16,6 +17,10 @@ import pefile
 # DLLs that every Windows since 7 ships; anything else would have to travel with the exe.
 WINDOWS_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcrt.dll', 'advapi32.dll',
                 'shell32.dll', 'ole32.dll', 'oleaut32.dll', 'uxtheme.dll', 'imm32.dll', 'comdlg32.dll'}
+# DLLs that only a later action needs (file dialogs, drops, printing, themes...):
+# each in the import table would load before Form1 shows. The program finds them on first use.
+LOADED_ON_FIRST_USE = {'comdlg32.dll', 'shell32.dll', 'ole32.dll', 'oleaut32.dll', 'shlwapi.dll', 'winspool.drv',
+                       'uxtheme.dll', 'winmm.dll', 'ws2_32.dll', 'version.dll'}
 MACHINES = {'i386': pefile.MACHINE_TYPE['IMAGE_FILE_MACHINE_I386'],
             'amd64': pefile.MACHINE_TYPE['IMAGE_FILE_MACHINE_AMD64']}
 CHINESE_PRC = 0x0804
@@ -58,6 +63,9 @@ def main():
     foreign = [dll for dll in imported if dll not in WINDOWS_DLLS]
     check(not foreign, f'imports only Windows DLLs: {", ".join(imported)}' +
           (f' (not: {", ".join(foreign)})' if foreign else ''))
+    late = [dll for dll in imported if dll in LOADED_ON_FIRST_USE]
+    check(not late, 'imports none of the DLLs only a later action needs' +
+          (f' (imports: {", ".join(late)})' if late else ''))
 
     flags = pe.OPTIONAL_HEADER.DllCharacteristics
     check(flags & 0x0040, 'ASLR: dynamic base')

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <commctrl.h>
@@ -16,7 +17,6 @@ namespace tarquel {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-constexpr COLORREF kFaultyBack = RGB(255, 214, 214), kFaultyText = RGB(160, 0, 0);
 constexpr COLORREF kDerivedText = RGB(110, 110, 110);
 constexpr COLORREF kSelectedBack = RGB(204, 228, 247);
 
@@ -45,8 +45,8 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
     SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
     // The whole text of a cell that shows it rounded or cut off, under the mouse.
-    tips_ = CreateTooltip(list_);
-    AddWindowTool(tips_, parent, list_);
+    tips_ = Tooltip(list_);
+    tips_.AddWindowTool(parent, list_);
     Refresh();
     SetCurrent(0, 1);
 }
@@ -83,11 +83,33 @@ void CellGrid::SetFont(HFONT font, UINT dpi) {
     font_ = font;
     dpi_ = dpi;
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    tips_.SetFont(font);
     if (editor_) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         ListView_SetColumnWidth(list_, static_cast<int>(i), Scaled(columns_[i].width, dpi));
     }
+    FitColumns();
+}
+
+void CellGrid::SetStretchColumn(int column) {
+    stretchColumn_ = column;
+    FitColumns();
+}
+
+// The stretching column takes what the window has beyond the other columns, so
+// that a long 用电设备组 shows whole where there is room; never less than its own width.
+void CellGrid::FitColumns() {
+    const int count = static_cast<int>(columns_.size());
+    if (stretchColumn_ < 0 || stretchColumn_ >= count) return;
+    RECT client{};
+    GetClientRect(list_, &client);
+    int others = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i != stretchColumn_) others += ListView_GetColumnWidth(list_, i);
+    }
+    const int own = Scaled(columns_[static_cast<std::size_t>(stretchColumn_)].width, dpi_);
+    const int wanted = std::max<int>(own, client.right - others);
+    if (ListView_GetColumnWidth(list_, stretchColumn_) != wanted) ListView_SetColumnWidth(list_, stretchColumn_, wanted);
 }
 
 void CellGrid::Refresh() {
@@ -141,6 +163,16 @@ RowSpan CellGrid::SelectedRows() const {
     return {begin, end > begin ? end - begin : 0};
 }
 
+void CellGrid::SelectAll() {
+    if (source_.RowCount() == 0) return;
+    SetCurrent(0, column_);
+    selecting_ = true;
+    ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(list_, static_cast<int>(ItemCount() - 1), 0, LVIS_SELECTED);  // the row for a new group
+    selecting_ = false;
+    InvalidateRect(list_, nullptr, FALSE);
+}
+
 void CellGrid::SelectRows(RowSpan rows) {
     if (rows.count == 0) return;
     SetCurrent(rows.first, column_);
@@ -169,22 +201,77 @@ void CellGrid::Move(int rows, int columns) {
     SetCurrent(static_cast<std::size_t>(row), column_ + columns);
 }
 
-void CellGrid::MoveAcross(int step) {
-    const int last = static_cast<int>(columns_.size()) - 1;
-    int column = column_ + step;
-    std::size_t row = CurrentRow();
-    if (column > last && row + 1 < ItemCount()) {
-        column = 1;
-        ++row;
-    } else if (column < 1 && row > 0) {
-        column = last;
-        --row;
+// The row moves with the current cell and the selection with it; with `extend`
+// the selection runs from the anchor row (where the last plain move went) to `row`.
+void CellGrid::MoveTo(std::size_t row, int column, bool extend) {
+    if (!extend) {
+        SetCurrent(row, column);
+        return;
     }
-    SetCurrent(row, std::clamp(column, 1, last));
+    row = std::min(row, ItemCount() - 1);
+    column_ = std::clamp(column, 0, static_cast<int>(columns_.size()) - 1);
+    const int mark = ListView_GetSelectionMark(list_);
+    const std::size_t anchor = mark < 0 ? CurrentRow() : static_cast<std::size_t>(mark);
+    selecting_ = true;
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    for (std::size_t i = std::min(anchor, row); i <= std::max(anchor, row); ++i) {
+        ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    ListView_SetItemState(list_, static_cast<int>(row), LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_SetSelectionMark(list_, static_cast<int>(anchor));
+    selecting_ = false;
+    ListView_EnsureVisible(list_, static_cast<int>(row), FALSE);
+    InvalidateRect(list_, nullptr, FALSE);
+    notedRow_ = CurrentRow();
+    source_.CurrentCellChanged();
+}
+
+int CellGrid::FirstEditableColumn() const {
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        if (source_.Editable(i)) return i;
+    }
+    return 0;
+}
+
+std::size_t CellGrid::LastRow() const { return source_.RowCount() ? source_.RowCount() - 1 : 0; }
+
+// Tab and Shift+Tab go from cell to cell that takes typing, on to the next row
+// at the row's end; the counter and the results are passed over.
+void CellGrid::MoveAcross(int step) {
+    if (tabStart_ < 0) tabStart_ = column_;
+    const int count = static_cast<int>(columns_.size());
+    std::size_t row = CurrentRow();
+    int column = column_;
+    for (int tried = 0; tried < 2 * count; ++tried) {
+        column += step;
+        if (column >= count) {
+            if (row + 1 >= ItemCount()) return;
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            if (row == 0) return;
+            column = count - 1;
+            --row;
+        }
+        if (source_.Editable(column)) break;
+    }
+    SetCurrent(row, column);
+}
+
+// Enter goes down; after a row typed with Tab, to the next row's cell where the typing began.
+void CellGrid::Enter(bool up) {
+    const int start = tabStart_;
+    tabStart_ = -1;
+    if (!up && start >= 0) SetCurrent(CurrentRow() + 1, start);
+    else Move(up ? -1 : 1, 0);
 }
 
 void CellGrid::BeginEdit(const std::wstring* typed) {
-    if (editor_ || !source_.Editable(column_)) return;
+    if (editor_) return;
+    if (!source_.Editable(column_)) {
+        source_.EditRefused(column_);
+        return;
+    }
     editRow_ = CurrentRow();
     editColumn_ = column_;
     ListView_EnsureVisible(list_, static_cast<int>(editRow_), FALSE);
@@ -200,8 +287,10 @@ void CellGrid::BeginEdit(const std::wstring* typed) {
         SetWindowTextW(editor_, typed->c_str());
         SendMessageW(editor_, EM_SETSEL, typed->size(), typed->size());
     } else {
-        SetWindowTextW(editor_, source_.FullText(editRow_, editColumn_).c_str());
-        SendMessageW(editor_, EM_SETSEL, 0, -1);
+        // As in a spreadsheet, F2 puts the caret after the text, to add to it.
+        const std::wstring text = source_.FullText(editRow_, editColumn_);
+        SetWindowTextW(editor_, text.c_str());
+        SendMessageW(editor_, EM_SETSEL, text.size(), text.size());
     }
     SetFocus(editor_);
     if (editor_) source_.EditorOpened(editor_, editColumn_, typed != nullptr);
@@ -225,9 +314,7 @@ void CellGrid::EndEdit(bool keep) {
 }
 
 bool CellGrid::OnNotify(const NMHDR& header, LRESULT& result) {
-    if (tips_ && header.hwndFrom == tips_ && header.code == TTN_GETDISPINFOW) {
-        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        info.lpszText = tipText_.data();
+    if (tips_.AnswerText(header, [&](UINT_PTR) { return tipText_; })) {
         result = 0;
         return true;
     }
@@ -256,6 +343,7 @@ bool CellGrid::OnNotify(const NMHDR& header, LRESULT& result) {
             hit.pt = click.ptAction;
             if (ListView_SubItemHitTest(list_, &hit) >= 0 && hit.iSubItem >= 0) {
                 column_ = hit.iSubItem;
+                tabStart_ = -1;
                 InvalidateRect(list_, nullptr, FALSE);
                 source_.CurrentCellChanged();
                 if (header.code == NM_DBLCLK) BeginEdit();
@@ -295,6 +383,9 @@ LRESULT CellGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
                         break;
                     case CellLook::Derived:
                         draw.clrText = kDerivedText;
+                        break;
+                    case CellLook::Unusual:
+                        draw.clrTextBk = kUnusualBack;
                         break;
                     case CellLook::Plain:
                         break;
@@ -347,9 +438,9 @@ void CellGrid::TrackTooltip(POINT client) {
         // A cell the source says more about shows that, on lines of their own.
         const std::wstring more = source_.CellTip(row, hit.iSubItem);
         if (!more.empty()) tipText_ = more;
-        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, more.empty() ? -1 : Scaled(460, dpi_));
+        SendMessageW(tips_.window(), TTM_SETMAXTIPWIDTH, 0, more.empty() ? -1 : Scaled(460, dpi_));
     }
-    SendMessageW(tips_, TTM_POP, 0, 0);
+    tips_.Pop();
 }
 
 LRESULT CALLBACK CellGrid::ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -373,11 +464,20 @@ LRESULT CellGrid::OnListMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
             [[fallthrough]];
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN: {
-            // The list moves its focused row itself (arrows, Page Down, a click);
+            // The list moves its focused row itself (a click, Shift+click);
             // not every list says so in a notification, so the grid looks.
+            // Ctrl+click would leave rows highlighted apart from the current one:
+            // a click with Ctrl is a plain click, so the selection stays one block.
             handled = true;
+            if (message != WM_KEYDOWN) wParam &= ~static_cast<WPARAM>(MK_CONTROL);
             const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
             NoteCurrentRow();
+            return result;
+        }
+        case WM_SIZE: {
+            handled = true;
+            const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
+            FitColumns();
             return result;
         }
         case WM_CHAR: {
@@ -411,24 +511,47 @@ LRESULT CellGrid::OnListMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
+// Every key that moves the current cell is the grid's, not the list's: the
+// list's own Ctrl+Home and Ctrl+arrows move its focus and leave the selection
+// behind, and its Home and End go to rows. Here the selection moves with the
+// current row (Shift stretches it from the anchor), as in a spreadsheet.
 bool CellGrid::OnListKey(WPARAM key) {
     const bool shift = KeyDown(VK_SHIFT), control = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
     if (alt) return false;
+    const std::size_t row = CurrentRow();
+    const int page = std::max(1, ListView_GetCountPerPage(list_) - 1);
+    const int last = static_cast<int>(columns_.size()) - 1;
     switch (key) {
-        case VK_LEFT: Move(0, -1); return true;
-        case VK_RIGHT: Move(0, 1); return true;
         case VK_TAB: MoveAcross(shift ? -1 : 1); return true;
-        case VK_RETURN: Move(shift ? -1 : 1, 0); return true;
+        case VK_RETURN: Enter(shift); return true;
         case VK_F2: BeginEdit(); return true;
+        case VK_SPACE: return control;  // Ctrl+Space would toggle a row out of the block
         case VK_DELETE:
             if (control || shift) return false;
-            if (source_.Editable(column_) && CurrentRow() < source_.RowCount() &&
-                !source_.FullText(CurrentRow(), column_).empty()) {
-                source_.CellEdited(CurrentRow(), column_, L"");
-            }
+            if (!source_.Editable(column_)) source_.EditRefused(column_);
+            else if (row < source_.RowCount()) source_.CellEdited(row, column_, L"");
             return true;
-        default:
-            return false;
+        default: break;
+    }
+    const WPARAM moves[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT};
+    if (std::find(std::begin(moves), std::end(moves), key) == std::end(moves)) return false;
+    tabStart_ = -1;  // moved away: the next Enter goes straight down
+    switch (key) {
+        case VK_LEFT: MoveTo(row, control ? 0 : column_ - 1, false); return true;
+        case VK_RIGHT: MoveTo(row, control ? last : column_ + 1, false); return true;
+        case VK_HOME:
+            if (control) MoveTo(0, column_, shift);
+            else MoveTo(row, FirstEditableColumn(), false);
+            return true;
+        case VK_END:
+            if (control) MoveTo(LastRow(), column_, shift);
+            else MoveTo(row, last, false);
+            return true;
+        case VK_UP: MoveTo(control ? 0 : (row > 0 ? row - 1 : 0), column_, shift); return true;
+        case VK_DOWN: MoveTo(control ? LastRow() : row + 1, column_, shift); return true;
+        case VK_PRIOR: MoveTo(row > static_cast<std::size_t>(page) ? row - page : 0, column_, shift); return true;
+        case VK_NEXT: MoveTo(row + page, column_, shift); return true;
+        default: return false;
     }
 }
 
@@ -449,11 +572,11 @@ LRESULT CellGrid::OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPAR
             const bool shift = KeyDown(VK_SHIFT);
             handled = true;
             switch (wParam) {
-                case VK_RETURN: EndEdit(true); Move(shift ? -1 : 1, 0); return 0;
+                case VK_RETURN: EndEdit(true); Enter(shift); return 0;
                 case VK_TAB: EndEdit(true); MoveAcross(shift ? -1 : 1); return 0;
                 case VK_ESCAPE: EndEdit(false); return 0;
-                case VK_UP: EndEdit(true); Move(-1, 0); return 0;
-                case VK_DOWN: EndEdit(true); Move(1, 0); return 0;
+                case VK_UP: EndEdit(true); tabStart_ = -1; Move(-1, 0); return 0;
+                case VK_DOWN: EndEdit(true); tabStart_ = -1; Move(1, 0); return 0;
                 default: handled = false; return 0;
             }
         }

@@ -12,13 +12,19 @@
 #include <commctrl.h>
 
 #include "handles.h"
+#include "tooltip.h"
 
 namespace tarquel {
+
+// The marks of a faulty and of an unusual value, in the grid and in the boxes of the totals.
+inline constexpr COLORREF kFaultyBack = RGB(255, 214, 214), kFaultyText = RGB(160, 0, 0);
+inline constexpr COLORREF kUnusualBack = RGB(255, 236, 160);
 
 enum class CellLook {
     Plain,    // typed, or a result
     Derived,  // worked out from another cell (cosφ from Tanφ or the other way)
     Faulty,   // the cell that keeps its row from being calculated
+    Unusual,  // a value to look at again (Kx above 1): the row still counts
 };
 
 // What the grid shows, and where its edits go. Rows are the source's rows and
@@ -33,6 +39,8 @@ public:
     virtual bool Editable(int column) const = 0;
     virtual CellLook Look(std::size_t row, int column) const = 0;
     virtual void CellEdited(std::size_t row, int column, const std::wstring& text) = 0;
+    // Something was typed, deleted or pasted into a cell that takes no text.
+    virtual void EditRefused(int column) = 0;
     virtual void CurrentCellChanged() = 0;
     // An edit box opened over a cell, by a character `typed` over it or by F2:
     // a source may follow it (the 类别 column offers its entries).
@@ -74,8 +82,14 @@ public:
     // Moves the current cell; the row becomes the only selected one unless `extend`.
     void SetCurrent(std::size_t row, int column, bool extend = false);
     // The block from the first to the last selected row; at least the current row.
+    // The grid keeps the selection one block that holds the current row, so these
+    // are the rows shown highlighted.
     RowSpan SelectedRows() const;
     void SelectRows(RowSpan rows);
+    // Every row of the source (not the empty last one).
+    void SelectAll();
+    // This column takes the width the others leave in the window.
+    void SetStretchColumn(int column);
 
     bool Editing() const { return editor_ != nullptr; }
     // Opens the edit box over the current cell, with its full text selected, or
@@ -97,8 +111,13 @@ private:
 
     bool OnListKey(WPARAM key);
     void Move(int rows, int columns);
+    void MoveTo(std::size_t row, int column, bool extend);  // extend: from the anchor row to `row`
+    void FitColumns();
+    int FirstEditableColumn() const;
+    std::size_t LastRow() const;  // the last of the source's rows (0 when there are none)
     void NoteCurrentRow();
     void MoveAcross(int step);  // Tab and Shift+Tab: along the row, then to the next one
+    void Enter(bool up);
     void EndEdit(bool keep);
     RECT CellRect(std::size_t row, int column) const;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
@@ -110,10 +129,12 @@ private:
     std::span<const GridColumn> columns_;
     HWND list_ = nullptr;
     HWND editor_ = nullptr;
-    HWND tips_ = nullptr;
+    Tooltip tips_;
     HFONT font_ = nullptr;  // the owner's
     UINT dpi_ = 96;
     int column_ = 1;
+    int tabStart_ = -1;     // where a row typed with Tab began: Enter goes back to it on the next row
+    int stretchColumn_ = -1;
     std::size_t notedRow_ = 0;  // the focused row the source was last told of
     std::size_t editRow_ = 0;
     int editColumn_ = 0;

@@ -1,8 +1,8 @@
 #include "clipboard.h"
 
 #include <cstring>
-#include <utility>
 
+#include "handles.h"
 #include "text.h"
 
 namespace tarquel {
@@ -29,39 +29,25 @@ private:
     bool open_ = false;
 };
 
-// Global memory that is freed unless the clipboard takes it over.
-class GlobalText {
-public:
-    explicit GlobalText(std::wstring_view text)
-        : memory_(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
-        if (!memory_) return;
-        auto* target = static_cast<wchar_t*>(GlobalLock(memory_));
-        if (!target) {
-            GlobalFree(std::exchange(memory_, nullptr));
-            return;
-        }
-        std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
-        target[text.size()] = L'\0';
-        GlobalUnlock(memory_);
-    }
-    GlobalText(const GlobalText&) = delete;
-    GlobalText& operator=(const GlobalText&) = delete;
-    ~GlobalText() { if (memory_) GlobalFree(memory_); }
-    HGLOBAL get() const { return memory_; }
-    void release() { memory_ = nullptr; }
-
-private:
-    HGLOBAL memory_;
-};
+// The text in global memory of its own, with its null, as the clipboard takes it.
+UniqueGlobal GlobalText(std::wstring_view text) {
+    UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    if (!memory) return memory;
+    const GlobalLocked<wchar_t> target(memory.get());
+    if (!target.get()) return {};
+    std::memcpy(target.get(), text.data(), text.size() * sizeof(wchar_t));
+    target.get()[text.size()] = L'\0';
+    return memory;
+}
 
 }  // namespace
 
 bool CopyToClipboard(HWND owner, std::wstring_view text) {
-    GlobalText memory(text);
-    if (!memory.get()) return false;
+    UniqueGlobal memory = GlobalText(text);
+    if (!memory) return false;
     const OpenedClipboard clipboard(owner);
     if (!clipboard.open() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory.get())) return false;
-    memory.release();  // the clipboard owns it now
+    static_cast<void>(memory.release());  // the clipboard owns it now
     return true;
 }
 
@@ -70,12 +56,10 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
     if (!clipboard.open()) return std::nullopt;
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return std::nullopt;
-    const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
-    if (!chars) return std::nullopt;
+    const GlobalLocked<const wchar_t> chars(data);
+    if (!chars.get()) return std::nullopt;
     // A well-formed text ends in a null; a broken one ends where its memory does.
-    std::wstring text(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-    GlobalUnlock(data);
-    return text;
+    return std::wstring(chars.get(), wcsnlen(chars.get(), GlobalSize(data) / sizeof(wchar_t)));
 }
 
 std::wstring AsSpreadsheetRows(const std::array<std::wstring, kFieldCount>& texts) {

@@ -1,20 +1,21 @@
 #include "dpi.h"
 
+#include "system_library.h"
+
 namespace tarquel {
 
 namespace {
 
 // Looked up at run time, so that the program still starts on Windows 7.
 template <typename Function>
-Function User32(const char* name) {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+Function* User32(const char* name) {
+    return SystemFunction<Function>(L"user32.dll", name);
 }
 
-using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+using GetDpiForWindowFn = UINT WINAPI(HWND);
+using SystemParametersInfoForDpiFn = BOOL WINAPI(UINT, UINT, PVOID, UINT, UINT);
+using AdjustWindowRectExForDpiFn = BOOL WINAPI(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int WINAPI(int, UINT);
 
 UINT SystemDpi() {
     const HDC screen = GetDC(nullptr);

@@ -1,11 +1,13 @@
 #include "file_io.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "handles.h"
+#include "system_library.h"
 #include "text.h"
 
 namespace tarquel {
@@ -40,8 +42,8 @@ std::wstring Describe(DWORD code) {
             const DWORD length = FormatMessageW(
                 FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                 code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+            const LocalMemory<wchar_t> owned(text);
             std::wstring reason = length ? std::wstring(text, length) : std::wstring();
-            if (text) LocalFree(text);
             while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
             return reason + (reason.empty() ? L"" : L" ") + L"（错误代码 " + std::to_wstring(code) + L"）";
         }
@@ -49,23 +51,6 @@ std::wstring Describe(DWORD code) {
 }
 
 FileError LastError() { return {Describe(GetLastError())}; }
-
-class UniqueFile {
-public:
-    explicit UniqueFile(HANDLE file) : file_(file) {}
-    UniqueFile(const UniqueFile&) = delete;
-    UniqueFile& operator=(const UniqueFile&) = delete;
-    ~UniqueFile() { Close(); }
-    HANDLE get() const { return file_; }
-    bool valid() const { return file_ != INVALID_HANDLE_VALUE; }
-    bool Close() {
-        const bool closed = !valid() || CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
-        return closed;
-    }
-
-private:
-    HANDLE file_;
-};
 
 std::wstring FolderOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
@@ -86,7 +71,10 @@ std::optional<std::wstring> ChooseFile(HWND owner, std::wstring initial, bool sa
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
                    (save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN : OFN_FILEMUSTEXIST);
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+    // comdlg32 loads with the first dialog, not at start.
+    const auto show = save ? SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW")
+                           : SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!show || !show(&dialog)) return std::nullopt;
     return std::wstring(initial.c_str());
 }
 
@@ -96,6 +84,20 @@ std::optional<std::wstring> ChooseFileToOpen(HWND owner) { return ChooseFile(own
 
 std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested) {
     return ChooseFile(owner, suggested, true);
+}
+
+std::optional<std::wstring> FirstDroppedFile(HDROP drop) {
+    // shell32 loads with the first drop, not at start; the window takes drops by its WS_EX_ACCEPTFILES.
+    const auto query = SystemFunction<decltype(DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+    const auto finish = SystemFunction<decltype(DragFinish)>(L"shell32.dll", "DragFinish");
+    std::wstring path;
+    if (query && query(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        path.resize(query(drop, 0, nullptr, 0) + 1);
+        path.resize(query(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    if (finish) finish(drop);
+    if (path.empty()) return std::nullopt;
+    return path;
 }
 
 std::wstring FileNameOf(const std::wstring& path) {
@@ -119,7 +121,7 @@ std::optional<FileError> SaveReplacing(const std::wstring& path, std::string_vie
     };
     {
         UniqueFile file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) return discard(LastError());
+        if (!file) return discard(LastError());
         std::size_t written = 0;
         while (written < bytes.size()) {
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 24));
@@ -131,7 +133,7 @@ std::optional<FileError> SaveReplacing(const std::wstring& path, std::string_vie
         }
         // On the disk before it takes the old file's place: a power cut then leaves one or the other whole.
         if (!FlushFileBuffers(file.get())) return discard(LastError());
-        if (!file.Close()) return discard(LastError());
+        if (!CloseHandle(file.release())) return discard(LastError());
     }
     if (exists) {
         if (!ReplaceFileW(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
@@ -147,7 +149,7 @@ FileBytes ReadWhole(const std::wstring& path, std::size_t limit) {
     FileBytes result;
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    if (!file) {
         result.error = LastError();
         return result;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ std::optional<std::string> DecodeCodePage936(std::string_view bytes, AnsiCodePag
 // the user cancelled. Saving suggests `suggested` and asks before replacing.
 std::optional<std::wstring> ChooseFileToOpen(HWND owner);
 std::optional<std::wstring> ChooseFileToSave(HWND owner, const std::wstring& suggested);
+
+// The first of the files dropped on a window (WM_DROPFILES), if any; the drop
+// is finished with.
+std::optional<std::wstring> FirstDroppedFile(HDROP drop);
 
 // The last part of a path: "C:\\设计\\一号楼.csv" -> "一号楼.csv".
 std::wstring FileNameOf(const std::wstring& path);

@@ -6,18 +6,18 @@
 #include <utility>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include "calculate_load.h"
 #include "clipboard.h"
 #include "describe_error.h"
 #include "dpi.h"
+#include "file_io.h"
 #include "messages.h"
-#include "window_procedure.h"
 #include "number_text.h"
+#include "resource.h"
 #include "text.h"
-#include "tooltip.h"
-#include "load_table.h"
+#include "window_class.h"
+#include "window_procedure.h"
 #include "window_sheet.h"
 
 namespace tarquel {
@@ -28,8 +28,7 @@ constexpr const wchar_t* kClassName = L"TarquelForm1";
 constexpr const wchar_t* kCaption = L"Lastrion";
 constexpr COLORREF kCaptionColour = RGB(255, 255, 192);
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // the layout is fixed
-constexpr DWORD kExStyle = 0;
-constexpr int kIconGroup = 1;
+constexpr DWORD kExStyle = WS_EX_ACCEPTFILES;  // a load table file dropped on the form opens in the table
 constexpr Field kResults[] = {Field::Pjs, Field::Qjs, Field::Sjs, Field::Ijs};
 // Context menu commands, clear of the control ids and of IDOK/IDCANCEL.
 constexpr UINT kCopyOne = 0x200, kCopyAll = 0x201, kAddToTable = 0x202;
@@ -82,16 +81,10 @@ UniqueFont CaptionFont(HWND window, UINT dpi) {
 }  // namespace
 
 HWND Form1::Create(int show) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ObjectWindowProcedure<Form1>;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    windowClass.hIcon = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    if (!RegisterClassExW(&windowClass)) return nullptr;
+    if (!RegisterWindowClass(instance_, kClassName, ObjectWindowProcedure<Form1>,
+                             static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))) {
+        return nullptr;
+    }
 
     // The size follows in OnCreate, once the window's DPI is known.
     if (!CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
@@ -130,8 +123,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             return OnSysCommand(wParam, lParam);
         case WM_DROPFILES:
-            // A load table file dropped on the form opens in the table.
-            table_.OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
+            if (const auto path = FirstDroppedFile(reinterpret_cast<HDROP>(wParam))) table_.OpenInTable(*path);
             return 0;
         case WM_CLOSE:
             OnClose();
@@ -169,13 +161,12 @@ bool Form1::OnCreate() {
     const HMENU system = GetSystemMenu(window_, FALSE);
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(system, MF_STRING, kOpenTable, L"负荷计算表(&T)…");
-    DragAcceptFiles(window_, TRUE);
     return true;
 }
 
 LRESULT Form1::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == kOpenTable) {
-        table_.Open(window_);
+        table_.ShowTable();
         return 0;
     }
     return DefWindowProcW(window_, WM_SYSCOMMAND, wParam, lParam);
@@ -183,22 +174,11 @@ LRESULT Form1::OnSysCommand(WPARAM wParam, LPARAM lParam) {
 
 // Closing Form1 ends the program, and the load table with it.
 void Form1::OnClose() {
-    if (!table_.Close()) return;
+    if (!table_.CloseTable()) return;
     DestroyWindow(window_);
 }
 
-// The group just calculated, as a new row of the load table: the four inputs
-// exactly as this calculation read them, so the row shows the same results.
-void Form1::AddToTable() {
-    table_.AddGroup(GroupInput::FromForm1(calculated_[0], calculated_[1], calculated_[2], calculated_[3]), window_);
-}
-
-void Form1::OpenInTable(const std::wstring& path) { table_.OpenFile(path, window_); }
-
-bool Form1::PreTranslate(MSG& message) {
-    if (table_.PreTranslate(message)) return true;
-    return IsDialogMessageW(window_, &message) != FALSE;  // Tab, Shift+Tab and Space on the button
-}
+bool Form1::PreTranslate(MSG& message) { return IsDialogMessageW(window_, &message) != FALSE; }
 
 // The outer size that gives the client area its size in twips at this DPI.
 SIZE Form1::WindowSize(UINT dpi) const {
@@ -216,48 +196,32 @@ void Form1::OnFirstMouseMove(WPARAM wParam, LPARAM lParam) {
     if (!tips_) return;
     MSG message{window_, WM_MOUSEMOVE, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
     GetCursorPos(&message.pt);
-    SendMessageW(tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+    SendMessageW(tips_.window(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 
 // A result box shows six characters or so of a text of up to twenty, and being
 // disabled it cannot be scrolled. Resting the mouse on it shows the whole text.
 // Disabled boxes get no mouse input, so the tips are areas of the form itself.
 void Form1::CreateResultTips() {
-    tips_ = CreateTooltip(window_);
-    if (!tips_) return;  // the program works without them
+    tips_ = Tooltip(window_);
     for (const Field field : kResults) {
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = window_;
-        tool.uId = static_cast<UINT_PTR>(field);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        tips_.AddAreaTool(window_, static_cast<UINT_PTR>(field), RectInClient(Box(field)));
     }
     PlaceResultTips();
 }
 
 void Form1::PlaceResultTips() {
     if (!tips_) return;
-    SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, TwipsToPixels(kClientWidth, dpi_));
+    tips_.SetFont(font_.get());
+    SendMessageW(tips_.window(), TTM_SETMAXTIPWIDTH, 0, TwipsToPixels(kClientWidth, dpi_));
     for (const Field field : kResults) {
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = window_;
-        tool.uId = static_cast<UINT_PTR>(field);
-        tool.rect = RectInClient(Box(field));
-        SendMessageW(tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+        tips_.MoveAreaTool(window_, static_cast<UINT_PTR>(field), RectInClient(Box(field)));
     }
 }
 
-// The tooltip asks for its text each time it is about to show: the box's text
-// as it stands. An empty text shows no tooltip at all.
+// The tooltip asks for its text each time it is about to show: the box's text as it stands.
 LRESULT Form1::OnNotify(const NMHDR& header) {
-    if (header.hwndFrom != tips_ || header.code != TTN_GETDISPINFOW) return 0;
-    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    tipText_ = WindowText(Box(static_cast<Field>(header.idFrom)));
-    info.lpszText = tipText_.data();
+    tips_.AnswerText(header, [&](UINT_PTR field) { return WindowText(Box(static_cast<Field>(field))); });
     return 0;
 }
 
@@ -327,7 +291,8 @@ LRESULT Form1::OnContextMenu(WPARAM wParam, LPARAM lParam) {
     } else if (command == kCopyAll) {
         CopyToClipboard(window_, AsSpreadsheetRows(texts));
     } else if (command == kAddToTable) {
-        AddToTable();
+        // The four inputs exactly as this calculation read them, so the row shows the same results.
+        table_.AddGroup(GroupInput::FromForm1(calculated_[0], calculated_[1], calculated_[2], calculated_[3]));
     }
     return 0;
 }
@@ -340,7 +305,7 @@ RECT Form1::PixelRect(const ControlEntry& entry) const {
 // The caption bar and the taskbar show the icon at sizes that grow with the DPI.
 void Form1::LoadIcons() {
     auto load = [&](int width, int height) {
-        return UniqueIcon(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
+        return UniqueIcon(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARQUEL), IMAGE_ICON,
                                                         SystemMetricFor(width, dpi_),
                                                         SystemMetricFor(height, dpi_), 0)));
     };
@@ -478,9 +443,9 @@ void Form1::Calculate() {
 // A tooltip showing a result would otherwise keep the old text until the mouse
 // moves: it is taken down and shown again, asking for the text anew.
 void Form1::ResultsChanged() {
-    if (!tips_ || !IsWindowVisible(tips_)) return;
-    SendMessageW(tips_, TTM_POP, 0, 0);
-    SendMessageW(tips_, TTM_POPUP, 0, 0);
+    if (!tips_ || !IsWindowVisible(tips_.window())) return;
+    tips_.Pop();
+    SendMessageW(tips_.window(), TTM_POPUP, 0, 0);
 }
 
 // An input as the calculation used it: the number it was read as, written as a

@@ -1,4 +1,4 @@
-// Form1, the program's one window: four inputs, the calculate button, four
+// Form1, the program's main window: four inputs, the calculate button, four
 // results and their captions.
 #pragma once
 
@@ -10,26 +10,39 @@
 #include "controls.h"
 #include "handles.h"
 #include "load_sheet.h"
-#include "table_window.h"
+#include "load_table.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
+// What Form1 hands on to the load table, a window of its own.
+class TableRequests {
+public:
+    virtual void ShowTable() = 0;                            // 负荷计算表(&T)… in the window menu
+    virtual void AddGroup(GroupInput group) = 0;             // 加入负荷计算表(&A): the group just calculated
+    virtual void OpenInTable(const std::wstring& path) = 0;  // a file dropped on the form
+    // Before the form closes, and the program with it. False if the user chose
+    // to keep the table open (unsaved changes), and the form stays too.
+    virtual bool CloseTable() = 0;
+
+protected:
+    ~TableRequests() = default;
+};
+
 class Form1 {
 public:
-    explicit Form1(HINSTANCE instance) : instance_(instance), table_(instance) {}
+    Form1(HINSTANCE instance, TableRequests& table) : instance_(instance), table_(table) {}
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
     // Creates and shows the window with the focus in the Kx box.
     // Returns null if the window could not be created.
     HWND Create(int show);
+    HWND window() const { return window_; }
 
-    // Keyboard navigation and command keys of Form1 and the load table, before
-    // a message is dispatched. True if the message was used.
+    // Tab, Shift+Tab and Space on the button, before a message to the form is
+    // dispatched. True if the message was used.
     bool PreTranslate(MSG& message);
-
-    // Opens a load table file in the table window, beside the form.
-    void OpenInTable(const std::wstring& path);
 
 private:
     template <typename Window>
@@ -48,7 +61,6 @@ private:
     void OnFirstMouseMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     void OnClose();
-    void AddToTable();
 
     void Calculate();
     void ResultsChanged();
@@ -75,13 +87,12 @@ private:
     // The four inputs (Kx, Ps, Un, Tanφ) as the calculation that wrote the results read them.
     using Inputs = std::array<std::string, 4>;
     Inputs calculated_;
-    TableWindow table_;  // the building's load table, opened from here
+    TableRequests& table_;  // the building's load table, opened from here
     UniqueFont font_;
     UniqueIcon bigIcon_, smallIcon_;  // the application icon at this DPI's sizes
     HWND lastFocus_ = nullptr;  // the control to give the focus back to on reactivation
-    HWND tips_ = nullptr;       // the tooltip that shows a result whole; owned by the form
+    Tooltip tips_;              // shows a result whole
     bool tipsTried_ = false;
-    std::wstring tipText_;      // what the tooltip shows now: it reads it after the notification
 };
 
 }  // namespace tarquel

@@ -3,18 +3,21 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace tarquel {
 
-template <typename Handle, auto Release>
+// `Invalid` is the value that holds nothing, as a number: most handles use
+// null, files INVALID_HANDLE_VALUE, which is no constant expression.
+template <typename Handle, auto Release, std::intptr_t Invalid = 0>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.handle_, nullptr));
+        if (this != &other) reset(other.release());
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
@@ -22,24 +25,51 @@ public:
     ~UniqueHandle() { reset(); }
 
     Handle get() const { return handle_; }
-    Handle release() { return std::exchange(handle_, nullptr); }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void reset(Handle handle = nullptr) {
-        if (handle_) Release(handle_);
+    Handle release() { return std::exchange(handle_, None()); }
+    explicit operator bool() const { return handle_ != None(); }
+    void reset(Handle handle = None()) {
+        if (handle_ != None()) Release(handle_);
         handle_ = handle;
     }
 
 private:
-    Handle handle_ = nullptr;
+    static Handle None() { return reinterpret_cast<Handle>(Invalid); }
+    Handle handle_ = None();
 };
 
 inline void ReleaseGdiFont(HFONT font) { DeleteObject(font); }
 inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
 inline void ReleaseMenu(HMENU menu) { DestroyMenu(menu); }
+inline void ReleaseKernelHandle(HANDLE handle) { CloseHandle(handle); }
+inline void ReleaseLocal(void* memory) { LocalFree(memory); }
+inline void ReleaseGlobal(HGLOBAL memory) { GlobalFree(memory); }
 
 using UniqueFont = UniqueHandle<HFONT, ReleaseGdiFont>;
 using UniqueIcon = UniqueHandle<HICON, ReleaseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, ReleaseMenu>;
+// A file opened by CreateFileW, which answers INVALID_HANDLE_VALUE for none.
+// A file written to is closed with CloseHandle(file.release()), whose answer counts.
+using UniqueFile = UniqueHandle<HANDLE, ReleaseKernelHandle, -1>;
+// Memory that the system allocated for us with LocalAlloc (FormatMessageW's text).
+template <typename T>
+using LocalMemory = UniqueHandle<T*, ReleaseLocal>;
+// Global memory (GlobalAlloc), such as the clipboard takes over.
+using UniqueGlobal = UniqueHandle<HGLOBAL, ReleaseGlobal>;
+
+// Global memory locked for one scope: its address, null if it could not be locked.
+template <typename T>
+class GlobalLocked {
+public:
+    explicit GlobalLocked(HGLOBAL memory) : memory_(memory), data_(static_cast<T*>(GlobalLock(memory))) {}
+    GlobalLocked(const GlobalLocked&) = delete;
+    GlobalLocked& operator=(const GlobalLocked&) = delete;
+    ~GlobalLocked() { if (data_) GlobalUnlock(memory_); }
+    T* get() const { return data_; }
+
+private:
+    HGLOBAL memory_;
+    T* data_;
+};
 
 // A window's device context, released to that window.
 class WindowDC {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include "clipboard.h"
 #include "file_io.h"
 #include "table_file.h"
 #include "dpi.h"
 #include "messages.h"
+#include "window_class.h"
 #include "window_procedure.h"
 #include "text.h"
 
@@ -37,7 +37,7 @@ constexpr int kExtraWidth = 120;
 enum Command : UINT {
     kNew = 0x2F0, kOpen, kSave, kSaveAs,
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
-    kMoveUp, kMoveDown, kGoToTotals, kCloseTable,
+    kMoveUp, kMoveDown, kGoToTotals, kCloseTable, kFillDown, kSelectAll,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
     kCoefficientLibrary = 0x3A0,
 };
@@ -66,10 +66,12 @@ constexpr CommandEntry kEditCommands[] = {
     {kCopyRows, L"复制所选行(&C)\tCtrl+C", 'C', kCtrl, true},
     {kPaste, L"粘贴(&P)\tCtrl+V", 'V', kCtrl, true},
     {kCopyTable, L"复制整个表格及合计(&T)\tCtrl+Shift+C", 'C', kCtrl | kShift, false},
+    {kSelectAll, L"全选(&A)\tCtrl+A", 'A', kCtrl, true},
     {0, nullptr, 0, kNone, false},
     {kEditCell, L"编辑单元格(&E)\tF2", VK_F2, kNone, true},
+    {kFillDown, L"向下填充(&F)\tCtrl+D", 'D', kCtrl, true},
     {kInsertRow, L"插入空行(&I)\tInsert", VK_INSERT, kNone, true},
-    {kDuplicateRows, L"复制所选行为新行(&L)\tCtrl+D", 'D', kCtrl, true},
+    {kDuplicateRows, L"在下方插入所选行的副本(&L)\tCtrl+Shift+D", 'D', kCtrl | kShift, true},
     {kDeleteRows, L"删除所选行(&D)\tCtrl+Delete", VK_DELETE, kCtrl, true},
     {kMoveUp, L"上移所选行(&K)\tAlt+↑", VK_UP, kAlt, true},
     {kMoveDown, L"下移所选行(&J)\tAlt+↓", VK_DOWN, kAlt, true},
@@ -85,6 +87,10 @@ constexpr CommandEntry kFileCommands[] = {
     {0, nullptr, 0, kNone, false},
     {kCloseTable, L"关闭(&C)\tAlt+F4", 0, kNone, false},
 };
+
+// The row commands again, in the grid's right-click menu.
+constexpr UINT kRowMenu[] = {kCopyRows, kPaste,     0,       kInsertRow, kDuplicateRows, kDeleteRows,
+                             0,         kMoveUp,    kMoveDown, 0,        kFillDown};
 
 constexpr CommandEntry kRedoAlso = {kRedo, nullptr, 'Z', kCtrl | kShift, true};
 
@@ -165,43 +171,27 @@ int AskWithNamedButtons(HWND owner, const std::wstring& text) {
     return answer;
 }
 
+// A message box breaks its lines at blanks: the one in "Ps (kW)" is made one
+// that holds the symbol and its unit together.
+std::wstring Unbroken(std::wstring text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == L' ' && text[i + 1] == L'(' && text[i - 1] < 0x80 && iswalnum(text[i - 1])) text[i] = L'\u00A0';
+    }
+    return text;
+}
+
+// The note on a parameter as the status bar gives it: the reason whole.
+std::wstring NoteText(const ParameterNote& note) {
+    return note.fault ? ToUtf16(note.reason) + L"用到它的合计无法计算，请修改。" : L"注意：" + ToUtf16(note.reason);
+}
+
 
 }  // namespace
 
-TableWindow::~TableWindow() {
-    if (window_) DestroyWindow(window_);
-}
-
-bool TableWindow::Open(HWND beside) {
-    if (!window_ && !Create(beside)) return false;
-    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    return true;
-}
-
-void TableWindow::AddGroup(GroupInput group, HWND beside) {
-    if (!Open(beside)) return;
-    grid_->CommitEdit();
-    if (table_.AppendRow(std::move(group))) {
-        Changed();
-        grid_->SetCurrent(table_.RowCount() - 1, static_cast<int>(Column::Group));
-    }
-    SetFocus(grid_->window());
-}
-
-bool TableWindow::Create(HWND beside) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (!GetClassInfoExW(instance_, kClassName, &windowClass)) {
-        windowClass.lpfnWndProc = ObjectWindowProcedure<TableWindow>;
-        windowClass.hInstance = instance_;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        windowClass.hIcon = static_cast<HICON>(
-            LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-        if (!RegisterClassExW(&windowClass)) return false;
+TableWindow* TableWindow::Create(HINSTANCE instance, HWND beside) {
+    if (!RegisterWindowClass(instance, kClassName, ObjectWindowProcedure<TableWindow>,
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+        return nullptr;
     }
     // A size that suits the table, within the work area of Form1's monitor.
     MONITORINFO monitor{};
@@ -212,13 +202,41 @@ bool TableWindow::Create(HWND beside) {
     const int width = std::min<int>(Scaled(1060, dpi), work.right - work.left);
     const int height = std::min<int>(Scaled(680, dpi), work.bottom - work.top);
     UniqueMenu menu = BuildMenu();
-    if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    auto* table = new TableWindow(instance);
+    if (!CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                          work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
-                         width, height, nullptr, menu.get(), instance_, this)) {
-        return false;
+                         width, height, nullptr, menu.get(), instance, table)) {
+        delete table;  // a window never made whole did not take its table with it
+        return nullptr;
     }
     static_cast<void>(menu.release());  // the window destroys its menu
-    return true;
+    table->made_ = true;  // from here on the window owns the table, and ends it at WM_NCDESTROY
+    return table;
+}
+
+TableWindow* TableWindow::Of(HWND window) {
+    wchar_t name[32] = {};
+    // A handle once the table's may since be another window's, even another program's.
+    if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() ||
+        !GetClassNameW(window, name, 32) || wcscmp(name, kClassName) != 0) {
+        return nullptr;
+    }
+    return reinterpret_cast<TableWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void TableWindow::Show() {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+void TableWindow::AddGroup(GroupInput group) {
+    grid_->CommitEdit();
+    if (table_.AppendRow(std::move(group))) {
+        Changed();
+        grid_->SetCurrent(table_.RowCount() - 1, static_cast<int>(Column::Group));
+    }
+    SetFocus(grid_->window());
 }
 
 LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -235,6 +253,14 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CTLCOLORSTATIC:
             return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_CTLCOLOREDIT:
+            return OnCtlColorEdit(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_CONTEXTMENU:
+            if (grid_ && reinterpret_cast<HWND>(wParam) == grid_->window()) {
+                OnGridMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            return DefWindowProcW(window_, message, wParam, lParam);
         case WM_INITMENUPOPUP:
             OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
             return 0;
@@ -254,7 +280,7 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Close();
             return 0;
         case WM_DROPFILES:
-            OpenDropped(reinterpret_cast<HDROP>(wParam), window_);
+            if (const auto path = FirstDroppedFile(reinterpret_cast<HDROP>(wParam))) OpenFile(*path);
             return 0;
         case kReportLibrary:
             library_.Report(window_);
@@ -262,13 +288,8 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY: {
             // The children are gone with the window; the table goes with them.
             const HWND window = window_;
-            grid_.reset();
-            totals_.reset();
-            table_ = LoadTable();
-            askBeforeReplacing_ = false;
-            window_ = status_ = rowsCaption_ = totalsCaption_ = lastFocus_ = nullptr;
-            notice_.clear();
-            path_.clear();
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            if (made_) delete this;
             return DefWindowProcW(window, message, wParam, lParam);
         }
         default:
@@ -283,11 +304,11 @@ bool TableWindow::OnCreate() {
     gridColumns_ = GridColumnsOf(table_);
     grid_ = std::make_unique<CellGrid>(window_, kGridId, static_cast<GridSource&>(*this), gridColumns_);
     if (!*grid_) return false;
+    grid_->SetStretchColumn(static_cast<int>(Column::Group));
     totalsCaption_ = CreateWindowExW(0, L"STATIC", L"合计(&G)：", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTotalsCaptionId)), instance_,
                                      nullptr);
     totals_ = std::make_unique<TotalsPanel>(window_, kTotalsFirstId);
-    DragAcceptFiles(window_, TRUE);
     status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance_, nullptr);
     SetFonts();
@@ -310,7 +331,6 @@ void TableWindow::SetFonts() {
 
 // The grid takes what the captions, the totals and the status bar leave.
 void TableWindow::OnSize() {
-    if (!grid_ || !totals_ || !status_) return;
     SendMessageW(status_, WM_SIZE, 0, 0);
     RECT client{}, status{};
     GetClientRect(window_, &client);
@@ -347,13 +367,12 @@ void TableWindow::OnActivate(UINT state, bool minimised) {
     if (state == WA_INACTIVE) {
         const HWND focus = GetFocus();
         if (focus && IsChild(window_, focus)) lastFocus_ = focus;
-    } else if (!minimised && grid_) {
+    } else if (!minimised) {
         SetFocus(lastFocus_ && IsChild(window_, lastFocus_) ? lastFocus_ : grid_->window());
     }
 }
 
 bool TableWindow::Close() {
-    if (!window_) return true;
     CommitPending();
     if (!AskToSave()) return false;
     DestroyWindow(window_);
@@ -364,7 +383,7 @@ bool TableWindow::Close() {
 // keeps them), 否 lets them go, 取消 keeps everything as it is.
 bool TableWindow::AskToSave() {
     if (!table_.Modified()) return true;
-    const std::wstring question = L"是否保存对 " + DocumentName() + L" 的修改?";
+    const std::wstring question = L"是否保存对 " + DocumentName() + L" 的修改？";
     switch (MessageBoxW(window_, question.c_str(), kAppTitle, MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDYES: return Save(path_.empty());
         case IDNO: return true;
@@ -378,6 +397,7 @@ void TableWindow::NewTable() {
     askBeforeReplacing_ = false;
     Changed();
     grid_->SetCurrent(0, static_cast<int>(Column::Group));
+    SetFocus(grid_->window());
 }
 
 // The table in a file: where it was last saved, or where the user chooses.
@@ -413,8 +433,7 @@ bool TableWindow::Save(bool choosePath) {
 
 // The file is read first: one that cannot be read is reported and changes
 // nothing, and the question about unsaved changes comes only for one that can.
-bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
-    if (!Open(beside)) return false;
+bool TableWindow::OpenFile(const std::wstring& path) {
     CommitPending();
     const FileBytes file = ReadWhole(path, kLargestFile);
     if (file.error) {
@@ -435,27 +454,17 @@ bool TableWindow::OpenFile(const std::wstring& path, HWND beside) {
     for (const std::string& line : loaded.notices) notice += L"\n" + ToUtf16(line);
     Changed();
     grid_->SetCurrent(0, static_cast<int>(Column::Group));
+    SetFocus(grid_->window());
     if (!loaded.notices.empty()) {
         // What the file held that the table could not take is said once, plainly.
-        MessageBoxW(window_, notice.c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(window_, Unbroken(notice).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
     }
     Notify(OneLine(notice));
     return true;
 }
 
-void TableWindow::OpenDropped(HDROP drop, HWND beside) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    std::wstring path;
-    if (count > 0) {
-        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-    }
-    DragFinish(drop);
-    if (!path.empty()) OpenFile(path, beside);
-}
-
 void TableWindow::ShowFileError(const std::wstring& path, const std::wstring& what, const std::wstring& reason) {
-    const std::wstring text = what + L" " + path + L"\n\n" + reason;
+    const std::wstring text = what + L" " + path + L"\n\n" + Unbroken(reason);
     MessageBoxW(window_, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
 }
 
@@ -463,7 +472,6 @@ std::wstring TableWindow::DocumentName() const { return path_.empty() ? std::wst
 
 // "*一号楼.csv - 负荷计算表": the file's name, and a star while there are unsaved changes.
 void TableWindow::UpdateTitle() {
-    if (!window_) return;
     const std::wstring title = std::wstring(table_.Modified() ? L"*" : L"") + DocumentName() + L" - " + kTitle;
     if (WindowText(window_) != title) SetWindowTextW(window_, title.c_str());
 }
@@ -472,13 +480,13 @@ void TableWindow::OnCommand(UINT id, UINT code, HWND control) {
     if (control) {
         // A parameter takes effect when its box is left (or Enter is pressed in it).
         if (code == EN_KILLFOCUS) CommitParameter(control);
+        if (code == EN_SETFOCUS) ShowStatus();  // what the box holds, or what is wrong with it
         return;
     }
     Run(id);
 }
 
 void TableWindow::Run(UINT command) {
-    if (!grid_) return;
     CommitPending();
     const RowSpan selected = grid_->SelectedRows();
     std::vector<std::size_t> rows(selected.count);
@@ -507,9 +515,27 @@ void TableWindow::Run(UINT command) {
             SetFocus(grid_->window());
             grid_->BeginEdit();
             break;
-        case kInsertRow:
-            if (table_.InsertBlankRow(std::min(grid_->CurrentRow(), table_.RowCount()))) Changed();
-            grid_->SetCurrent(grid_->CurrentRow(), grid_->CurrentColumn());
+        case kInsertRow: {
+            // Above the selected rows, and the new row alone is selected.
+            const std::size_t at = std::min(selected.count ? selected.first : grid_->CurrentRow(), table_.RowCount());
+            if (table_.InsertBlankRow(at)) Changed();
+            grid_->SetCurrent(at, grid_->CurrentColumn());
+            break;
+        }
+        case kFillDown: {
+            const std::size_t row = grid_->CurrentRow();
+            const int column = grid_->CurrentColumn();
+            if (!Editable(column)) {
+                EditRefused(column);
+            } else if (const auto which = ColumnAt(column);
+                       which && row < table_.RowCount() && table_.FillDown(block.count > 1 ? block : RowRange{row, 1}, *which)) {
+                Changed();
+            }
+            break;
+        }
+        case kSelectAll:
+            SetFocus(grid_->window());
+            grid_->SelectAll();
             break;
         case kDuplicateRows:
             if (table_.DuplicateRows(rows)) {
@@ -532,7 +558,13 @@ void TableWindow::Run(UINT command) {
             break;
         case kGoToTotals: {
             const HWND focus = GetFocus();
-            SetFocus(focus == grid_->window() ? totals_->FirstBox() : grid_->window());
+            if (focus == grid_->window()) {
+                // As Tab does: what is typed next replaces the box's text rather than adding to it.
+                SetFocus(totals_->FirstBox());
+                SendMessageW(totals_->FirstBox(), EM_SETSEL, 0, -1);
+            } else {
+                SetFocus(grid_->window());
+            }
             break;
         }
         case kCloseTable:
@@ -546,7 +578,7 @@ void TableWindow::Run(UINT command) {
             if (AskToSave()) NewTable();
             break;
         case kOpen:
-            if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path, window_);
+            if (const auto path = ChooseFileToOpen(window_)) OpenFile(*path);
             break;
         case kSave:
         case kSaveAs:
@@ -564,14 +596,16 @@ void TableWindow::Run(UINT command) {
 
 // Whatever is being typed, in a cell or a parameter, is kept before any command.
 void TableWindow::CommitPending() {
-    if (grid_) grid_->CommitEdit();
+    grid_->CommitEdit();
     CommitParameter(GetFocus());
 }
 
 // Sets the parameter whose box this is (nothing for any other window).
 void TableWindow::CommitParameter(HWND box) {
-    const auto parameter = totals_ ? totals_->ParameterOf(box) : std::nullopt;
-    if (parameter && table_.SetParameter(*parameter, ToUtf8(WindowText(box)))) Changed();
+    const auto parameter = totals_->ParameterOf(box);
+    if (!parameter || !table_.SetParameter(*parameter, ToUtf8(WindowText(box)))) return;
+    Changed();
+    if (const auto note = table_.Note(*parameter)) Notify(NoteText(*note));
 }
 
 // Rows copied from a spreadsheet go in before the current row (at the end from
@@ -587,6 +621,7 @@ void TableWindow::Paste() {
         CellEdited(row, grid_->CurrentColumn(), text);
         return;
     }
+    // Rows replace rows only when the user chose several; else they go in before the current row.
     PastedRows pasted = ParsePastedRows(ToUtf8(*clipboard));
     if (pasted.rows.empty()) {
         Notify(L"剪贴板中没有可以粘贴的行。");
@@ -594,17 +629,17 @@ void TableWindow::Paste() {
     }
     const std::size_t count = pasted.rows.size();
     const RowSpan selected = grid_->SelectedRows();
-    const std::size_t at = selected.count > 1 ? selected.first : std::min(row, table_.RowCount());
-    const bool done = selected.count > 1
-                          ? table_.ReplaceRows({selected.first, selected.count}, std::move(pasted.rows), pasted.extraColumns)
-                          : table_.InsertRows(at, std::move(pasted.rows), pasted.extraColumns);
-    if (!done) return;
+    const std::size_t replaced = selected.count > 1 ? selected.count : 0;
+    const std::size_t at = replaced ? selected.first : std::min(row, table_.RowCount());
+    if (!table_.ReplaceRows({at, replaced}, std::move(pasted.rows), pasted.extraColumns)) return;
     std::wstring notice = L"已粘贴 " + std::to_wstring(count) + L" 行";
     if (pasted.header) notice += L"（首行是标题，已按标题对应各列）";
+    if (replaced) notice += L"，替换了 " + std::to_wstring(replaced) + L" 行";
     notice += L"。";
     for (const std::string& line : pasted.notices) notice += ToUtf16(line);
     Changed();
-    grid_->SelectRows({at, count});
+    // The frame goes on after the block, alone: a second paste goes in after this one, over nothing.
+    grid_->SetCurrent(at + count, grid_->CurrentColumn());
     Notify(notice);
 }
 
@@ -633,6 +668,13 @@ void TableWindow::Notify(const std::wstring& notice) {
     ShowStatus();
 }
 
+// The counter and the results are the table's to write.
+void TableWindow::EditRefused(int column) {
+    const Column which = ColumnAt(column).value_or(Column::Number);
+    Notify(which == Column::Number ? std::wstring(L"序号按行的位置自动编号，不能输入。")
+                                   : ToUtf16(Title(which)) + L" 是计算结果，由本行的 Ps、Kx、功率因数和 Un 算出，不能输入。");
+}
+
 void TableWindow::CurrentCellChanged() {
     notice_.clear();
     ShowStatus();
@@ -652,23 +694,28 @@ void TableWindow::Select(const Touched& touched) {
 // The status bar: a notice after a paste, else the current cell whole (or why
 // its row is left out of the totals); beside it, how many rows are left out.
 void TableWindow::ShowStatus() {
-    if (!status_ || !grid_) return;
+    if (!status_ || !grid_ || !totals_) return;  // the grid's first current cell, while the window is being made
     const std::size_t row = grid_->CurrentRow();
     const int column = grid_->CurrentColumn();
     std::wstring text = notice_;
-    if (text.empty()) {
-        if (row >= table_.RowCount()) {
-            text = L"在最后一行输入即可添加新的用电设备组。";
-        } else if (ColumnAt(column) == Column::Category && !table_.Text(row, Column::Category).empty()) {
-            // The category's values, band and source; the row's problem shows on its other cells.
-            text = L"第 " + std::to_wstring(row + 1) + L" 行 类别：" + OneLine(FullText(row, column)) + L"——" +
-                   ToUtf16(Library().CategoryNote(table_.Text(row, Column::Category)));
-        } else if (const auto& problem = table_.Problem(row)) {
-            text = L"第 " + std::to_wstring(row + 1) + L" 行未计入合计：" + OneLine(ToUtf16(problem->reason));
-        } else {
-            text = L"第 " + std::to_wstring(row + 1) + L" 行 " + ColumnTitle(column) + L"：" +
-                   OneLine(FullText(row, column));
-        }
+    const HWND focus = GetFocus();
+    const std::optional<Parameter> parameter = totals_->ParameterOf(focus);
+    if (!text.empty()) {
+    } else if (parameter) {
+        const Parameter which = parameter.value();
+        const auto note = table_.Note(which);
+        text = note ? NoteText(*note) : ToUtf16(Label(which)) + L"：" + ToUtf16(table_.ParameterText(which));
+    } else if (row >= table_.RowCount()) {
+        text = L"在最后一行输入即可添加新的用电设备组。";
+    } else if (ColumnAt(column) == Column::Category && !table_.Text(row, Column::Category).empty()) {
+        // The category's values, band and source; the row's problem shows on its other cells.
+        text = L"第 " + std::to_wstring(row + 1) + L" 行 类别：" + OneLine(FullText(row, column)) + L"——" +
+               ToUtf16(Library().CategoryNote(table_.Text(row, Column::Category)));
+    } else if (const auto& problem = table_.Problem(row)) {
+        text = L"第 " + std::to_wstring(row + 1) + L" 行未计入合计：" + OneLine(ToUtf16(problem->reason));
+    } else {
+        text = L"第 " + std::to_wstring(row + 1) + L" 行 " + ColumnTitle(column) + L"：" + OneLine(FullText(row, column));
+        if (const auto warning = table_.Warning(row)) text += L"　注意：" + OneLine(ToUtf16(warning->reason));
     }
     SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
     const std::wstring leftOut = LeftOutNote(table_.LeftOutCount());
@@ -677,6 +724,7 @@ void TableWindow::ShowStatus() {
 
 LRESULT TableWindow::OnNotify(const NMHDR& header) {
     LRESULT result = 0;
+    // The list view notifies while the grid is being made, before the grid and the totals are here.
     if (grid_ && grid_->OnNotify(header, result)) return result;
     if (totals_ && totals_->OnNotify(header)) return 0;
     return DefWindowProcW(window_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
@@ -686,17 +734,50 @@ LRESULT TableWindow::OnNotify(const NMHDR& header) {
 LRESULT TableWindow::OnCtlColorStatic(HDC dc, HWND control) {
     const LRESULT brush =
         DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
-    if (totals_ && totals_->IsFault(control)) SetTextColor(dc, RGB(192, 0, 0));
+    if (totals_->IsFault(control)) SetTextColor(dc, RGB(192, 0, 0));
     return brush;
+}
+
+// A parameter's box in red while its text is wrong, in yellow while it is unusual.
+LRESULT TableWindow::OnCtlColorEdit(HDC dc, HWND control) {
+    const auto parameter = totals_ ? totals_->ParameterOf(control) : std::nullopt;
+    const auto note = parameter ? table_.Note(*parameter) : std::nullopt;
+    if (!note) return DefWindowProcW(window_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    const COLORREF back = note->fault ? kFaultyBack : kUnusualBack;
+    SetBkColor(dc, back);
+    SetTextColor(dc, note->fault ? kFaultyText : GetSysColor(COLOR_WINDOWTEXT));
+    SetDCBrushColor(dc, back);
+    return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+}
+
+// The row commands under the mouse, or at the current cell for Shift+F10 and the menu key.
+void TableWindow::OnGridMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {
+        RECT cell{};
+        ListView_GetItemRect(grid_->window(), static_cast<int>(grid_->CurrentRow()), &cell, LVIR_BOUNDS);
+        screen = {cell.left + Scaled(40, dpi_), cell.bottom};
+        ClientToScreen(grid_->window(), &screen);
+    }
+    UniqueMenu menu(CreatePopupMenu());
+    for (const UINT id : kRowMenu) {
+        const auto entry = std::find_if(std::begin(kEditCommands), std::end(kEditCommands),
+                                        [id](const CommandEntry& e) { return id && e.id == id; });
+        if (entry != std::end(kEditCommands)) AppendMenuW(menu.get(), MF_STRING, id, entry->label);
+        else AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    }
+    const auto command = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr));
+    if (command) Run(command);
 }
 
 void TableWindow::OnInitMenuPopup(HMENU menu) {
     auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-    const RowSpan selected = grid_ ? grid_->SelectedRows() : RowSpan{};
+    const RowSpan selected = grid_->SelectedRows();
     const bool rowsSelected = selected.count > 0;
     enable(kUndo, table_.CanUndo());
     enable(kRedo, table_.CanRedo());
     enable(kCopyRows, rowsSelected);
+    enable(kFillDown, grid_ && grid_->CurrentRow() < table_.RowCount());
     enable(kDuplicateRows, rowsSelected);
     enable(kDeleteRows, rowsSelected);
     enable(kMoveUp, rowsSelected && selected.first > 0);
@@ -706,7 +787,14 @@ void TableWindow::OnInitMenuPopup(HMENU menu) {
 }
 
 bool TableWindow::PreTranslate(MSG& message) {
-    if (!window_ || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) return false;
+    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+    if ((message.message == WM_SYSKEYUP || message.message == WM_KEYUP) && message.wParam == VK_MENU &&
+        altCommandRan_) {
+        // Alt let go after Alt+↑ ran a command: to the system it was Alt pressed alone,
+        // which would make the menu bar active and take the next keys.
+        altCommandRan_ = false;
+        return true;
+    }
     if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         const HWND focus = GetFocus();
         const bool inEditBox = focus && focus != grid_->window() && _wcsicmp(ClassOf(focus).c_str(), L"Edit") == 0;
@@ -718,6 +806,7 @@ bool TableWindow::PreTranslate(MSG& message) {
         for (const auto& commands : {std::span<const CommandEntry>(kFileCommands), std::span<const CommandEntry>(kEditCommands)}) {
             for (const CommandEntry& entry : commands) {
                 if (matches(entry)) {
+                    altCommandRan_ = (modifiers & kAlt) != 0;
                     Run(entry.id);
                     return true;
                 }
@@ -728,7 +817,7 @@ bool TableWindow::PreTranslate(MSG& message) {
             return true;
         }
         // Enter in a parameter's box sets it; Esc puts back what was set.
-        if (totals_ && totals_->ParameterOf(focus) && message.message == WM_KEYDOWN && modifiers == kNone) {
+        if (totals_->ParameterOf(focus) && message.message == WM_KEYDOWN && modifiers == kNone) {
             if (message.wParam == VK_RETURN) {
                 CommitParameter(focus);
                 SendMessageW(focus, EM_SETSEL, 0, -1);
@@ -766,9 +855,10 @@ std::wstring TableWindow::DisplayText(std::size_t row, int column) const {
     if (!which || which == Column::Group) return OneLine(FullText(row, column));
     const std::string text = table_.Text(row, *which);
     const CellKind kind = table_.Kind(row, *which);
-    // Results and derived power factors are shown to the chosen places; what was typed, as typed.
-    const bool rounded = kind == CellKind::Result || (kind == CellKind::Derived && which != Column::Un);
-    if (decimals_ && rounded) return ToUtf16(RoundedForDisplay(text, *decimals_));
+    // Results are shown to the chosen places, a derived power factor to four at most
+    // (two that differ must look different); a derived Un and what was typed, as they are.
+    if (decimals_ && kind == CellKind::Derived && which != Column::Un) return ToUtf16(PowerFactorForDisplay(text));
+    if (decimals_ && kind == CellKind::Result) return ToUtf16(RoundedForDisplay(text, *decimals_));
     return ToUtf16(text);
 }
 
@@ -782,15 +872,26 @@ CellLook TableWindow::Look(std::size_t row, int column) const {
     if (!which) return CellLook::Plain;
     const auto& problem = table_.Problem(row);
     if (problem && problem->cell == *which) return CellLook::Faulty;
+    if (const auto warning = table_.Warning(row); warning && warning->cell == *which) return CellLook::Unusual;
     return table_.Kind(row, *which) == CellKind::Derived ? CellLook::Derived : CellLook::Plain;
 }
 
 // A cell typed in; in the empty last row that makes a new group, in one step.
 void TableWindow::CellEdited(std::size_t row, int column, const std::wstring& text) {
-    if (!Editable(column)) return;
+    if (!Editable(column)) {
+        EditRefused(column);
+        return;
+    }
     const std::optional<Column> which = ColumnAt(column);
     const std::string typed = ToUtf8(text);
     bool changed = false;
+    if (row < table_.RowCount() && typed.empty() && (which == Column::CosPhi || which == Column::TanPhi) &&
+        table_.Kind(row, *which) == CellKind::Derived) {
+        const std::wstring derived = ToUtf16(Symbol(*which));
+        const std::wstring from = ToUtf16(Symbol(which == Column::CosPhi ? Column::TanPhi : Column::CosPhi));
+        Notify(derived + L" 由输入的 " + from + L" 算出，不能单独删除；要清除功率因数，请删除 " + from + L"。");
+        return;
+    }
     if (row < table_.RowCount()) {
         changed = which ? table_.SetText(row, *which, typed) : table_.SetExtraText(row, ExtraAt(column), typed);
     } else if (!typed.empty()) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <optional>
@@ -20,26 +19,30 @@
 
 namespace tarquel {
 
+// A table lives as long as its window: made with it, it ends with it, so
+// nothing here outlives the window or has to be reset when it goes.
 class TableWindow final : private GridSource {
 public:
-    explicit TableWindow(HINSTANCE instance) : instance_(instance) {}
+    // Makes a new, empty table in a window (hidden) that suits the work area of
+    // the monitor `beside` is on. Null if it could not be made.
+    static TableWindow* Create(HINSTANCE instance, HWND beside);
+    // The table whose window this is; null if `window` is none (any more).
+    static TableWindow* Of(HWND window);
+
     TableWindow(const TableWindow&) = delete;
     TableWindow& operator=(const TableWindow&) = delete;
-    ~TableWindow() override;
 
-    // Shows the window, making it first if need be, and brings it to the front.
-    bool Open(HWND beside);
-    // Appends a group (Form1's last calculation) and selects it.
-    void AddGroup(GroupInput group, HWND beside);
     HWND window() const { return window_; }
+    // Shows the window and brings it to the front.
+    void Show();
+    // Appends a group (Form1's last calculation) and selects it.
+    void AddGroup(GroupInput group);
     // Closes the window, keeping what is being typed first and asking whether
     // to save unsaved changes. False if the user chose to keep it open.
     bool Close();
-    // Opens a load table file in the window (showing it first), after asking
-    // about unsaved changes. False if it was not opened (the table is unchanged).
-    bool OpenFile(const std::wstring& path, HWND beside);
-    // The first of the files dropped on a window of the program.
-    void OpenDropped(HDROP drop, HWND beside);
+    // Opens a load table file in the window, after asking about unsaved
+    // changes. False if it was not opened (the table is unchanged).
+    bool OpenFile(const std::wstring& path);
 
     // Keys of the table's commands, and the keyboard navigation between its
     // boxes, before the message is dispatched. True if the message was used.
@@ -48,14 +51,17 @@ public:
 private:
     template <typename Window>
     friend LRESULT CALLBACK ObjectWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    explicit TableWindow(HINSTANCE instance) : instance_(instance) {}
+    ~TableWindow() override = default;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    bool Create(HWND beside);
 
     bool OnCreate();
     void OnSize();
     void OnCommand(UINT id, UINT code, HWND control);
     LRESULT OnNotify(const NMHDR& header);
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
+    LRESULT OnCtlColorEdit(HDC dc, HWND control);
+    void OnGridMenu(POINT screen);
     void OnInitMenuPopup(HMENU menu);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnActivate(UINT state, bool minimised);
@@ -85,6 +91,7 @@ private:
     bool Editable(int column) const override;
     CellLook Look(std::size_t row, int column) const override;
     void CellEdited(std::size_t row, int column, const std::wstring& text) override;
+    void EditRefused(int column) override;
     void CurrentCellChanged() override;
     void EditorOpened(HWND editor, int column, bool typed) override;
     std::wstring CellTip(std::size_t row, int column) const override;
@@ -96,6 +103,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    bool made_ = false;  // the window was made whole: from then on it owns this table
     HWND status_ = nullptr;
     HWND rowsCaption_ = nullptr, totalsCaption_ = nullptr;
     HWND lastFocus_ = nullptr;  // where the keys went when the window was last left
@@ -110,6 +118,7 @@ private:
     bool askBeforeReplacing_ = false;  // the file was not taken in whole: the first save over it asks
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
+    bool altCommandRan_ = false;  // Alt+↑ or Alt+↓ ran a command: the Alt key's release is not for the menu
     mutable LibraryStore library_;  // the typical coefficients, the user's read on first use
     std::unique_ptr<CategoryDropdown> categories_;  // under the edit box of a 类别 cell
 };

@@ -1,4 +1,4 @@
-// UTF-8 (the calculation's texts) to and from UTF-16 (the window's texts).
+// UTF-8 (the calculation's texts) to and from UTF-16 (the windows' texts).
 #pragma once
 
 #include <windows.h>

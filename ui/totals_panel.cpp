@@ -44,7 +44,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
         return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
     };
-    tips_ = CreateTooltip(parent);
+    tips_ = Tooltip(parent);
     std::size_t caption = 0;
     // Each caption is made just before its box, so screen readers name the box by it.
     for (const Entry& entry : kEntries) {
@@ -52,12 +52,12 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*parameter)), SS_LEFT | SS_NOPREFIX, 0);
             parameterBoxes_[IndexOf(*parameter)] =
                 create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP, WS_EX_CLIENTEDGE);
-            if (!SimultaneityTip(*parameter).empty()) AddWindowTool(tips_, parent, parameterBoxes_[IndexOf(*parameter)]);
+            if (!SimultaneityTip(*parameter).empty()) tips_.AddWindowTool(parent, parameterBoxes_[IndexOf(*parameter)]);
         } else if (const auto* total = std::get_if<Total>(&entry)) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
             const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
             totalBoxes_[IndexOf(*total)] = box;
-            AddWindowTool(tips_, parent, box);
+            tips_.AddWindowTool(parent, box);
         } else {
             leftOut_ = create(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0);
         }
@@ -73,15 +73,20 @@ void TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
         const HWND box = parameterBoxes_[IndexOf(parameter)];
         const std::wstring text = ToUtf16(table.ParameterText(parameter));
         if (WindowText(box) != text) SetWindowTextW(box, text.c_str());  // keeps the caret of a box being typed in
+        InvalidateRect(box, nullptr, TRUE);  // its colour says whether the text set is wrong or unusual
     }
     for (const Total total : kAllTotals) {
         const TotalValue& value = table.Value(total);
         const std::size_t i = IndexOf(total);
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
-        const std::wstring shown =
-            value.state == TotalState::Value && decimals ? ToUtf16(RoundedForDisplay(value.text, *decimals))
-                                                              : fullTexts_[i];
+        // Power factors to four places at most, as in the grid, whatever places the rest show.
+        const bool powerFactor = total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 ||
+                                 total == Total::CosPhiAfter;
+        std::wstring shown = fullTexts_[i];
+        if (value.state == TotalState::Value && decimals) {
+            shown = ToUtf16(powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals));
+        }
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
     SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());
@@ -103,7 +108,7 @@ void TotalsPanel::SetFont(HFONT font, UINT dpi) {
         for (const HWND box : boxes) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     SendMessageW(leftOut_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    tips_.SetFont(font);
 }
 
 int TotalsPanel::ColumnWidth() const { return captionWidth_ + Scaled(kGap + kBoxWidth + kColumnGap, dpi_); }
@@ -161,16 +166,14 @@ bool TotalsPanel::IsFault(HWND box) const {
 
 // A box too narrow for its value, or showing it rounded, shows it whole under the mouse.
 bool TotalsPanel::OnNotify(const NMHDR& header) {
-    if (!tips_ || header.hwndFrom != tips_ || header.code != TTN_GETDISPINFOW) return false;
-    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    const auto box = reinterpret_cast<HWND>(header.idFrom);
-    const auto full = FullTextOf(box);
-    const auto parameter = ParameterOf(box);
-    // K∑p and K∑q: the typical ranges with their source, on lines of their own.
-    tipText_ = full ? *full : parameter ? ToUtf16(SimultaneityTip(*parameter)) : std::wstring();
-    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, parameter ? Scaled(420, dpi_) : -1);
-    info.lpszText = tipText_.data();
-    return true;
+    return tips_.AnswerText(header, [&](UINT_PTR tool) {
+        const auto box = reinterpret_cast<HWND>(tool);
+        const auto full = FullTextOf(box);
+        const auto parameter = ParameterOf(box);
+        // K∑p and K∑q: the typical ranges with their source, on lines of their own.
+        SendMessageW(tips_.window(), TTM_SETMAXTIPWIDTH, 0, !full && parameter ? Scaled(420, dpi_) : -1);
+        return full ? *full : parameter ? ToUtf16(SimultaneityTip(*parameter)) : std::wstring();
+    });
 }
 
 }  // namespace tarquel

@@ -11,6 +11,7 @@
 
 #include "handles.h"
 #include "load_table.h"
+#include "tooltip.h"
 
 namespace tarquel {
 
@@ -54,8 +55,7 @@ private:
     std::array<bool, kTotalCount> faults_{};
     std::array<HWND, kParameterCount + kTotalCount> captions_{};
     HWND leftOut_ = nullptr;  // says how many rows the totals leave out
-    HWND tips_ = nullptr;
-    std::wstring tipText_;
+    Tooltip tips_;
     UINT dpi_ = 96;
     int captionWidth_ = 0;  // the widest caption in the font
 };

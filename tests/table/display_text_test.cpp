@@ -40,5 +40,24 @@ TEST(Display, RoundsTheValueNotTheText) {
     EXPECT_EQ(RoundedForDisplay("0.737608695652174"), "0.74");  // two places unless told
 }
 
+// A power factor shows to four places at most, so that a typed Tanφ of 0.48
+// and one of 0.4843 derived from cosφ 0.9 are told apart.
+TEST(Display, PowerFactorsShowUpToFourDecimals) {
+    struct Case { const char* text; const char* shown; };
+    const Case cases[] = {
+        {"0.484322104837853", "0.4843"},
+        {"0.48", "0.48"},
+        {"0.8", "0.8"},
+        {"0.750000000000001", "0.75"},
+        {"1", "1"},
+        {"0", "0"},
+        {"0.99995", "1"},
+        {"1.02", "1.02"},
+        {"0.00004", "0.00004"},  // would show as 0: left whole
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PowerFactorForDisplay(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace tarquel

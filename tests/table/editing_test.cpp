@@ -219,15 +219,94 @@ TEST(Editing, OnePasteOfManyRowsIsOneStep) {
     EXPECT_FALSE(table.CanUndo());
 }
 
-TEST(Editing, ClearingTheDerivedPowerFactorClearsBoth) {
+// Delete on the grey, derived one of cosφ and Tanφ must not take the typed one with it.
+TEST(Editing, ClearingTheDerivedPowerFactorKeepsTheTypedOne) {
     LoadTable table;
-    table.Load({Group("", "100", "1", "", "0.75", "380")}, DefaultParameters());
-    ASSERT_TRUE(table.SetText(0, Column::CosPhi, ""));  // clearing the derived cosφ clears the power factor
-    EXPECT_EQ(table.Text(0, Column::TanPhi), "");
-    EXPECT_EQ(table.Problem(0)->reason, "数据输入不完整");
-    ASSERT_TRUE(table.Undo());
+    table.Load({Group("", "100", "1", "", "0.75", "380"), Group("", "100", "1", "0.8", "", "380")},
+               DefaultParameters());
+    const Snapshot before = Take(table);
+    EXPECT_FALSE(table.SetText(0, Column::CosPhi, ""));
+    EXPECT_FALSE(table.SetText(1, Column::TanPhi, ""));
+    EXPECT_EQ(Take(table), before);
+    EXPECT_FALSE(table.CanUndo()) << "no step recorded for a change that changed nothing";
     EXPECT_EQ(table.Text(0, Column::TanPhi), "0.75");
-    EXPECT_EQ(table.Kind(0, Column::TanPhi), CellKind::Typed);
+    EXPECT_EQ(table.Text(1, Column::CosPhi), "0.8");
+    // Clearing the typed one still clears the power factor.
+    ASSERT_TRUE(table.SetText(0, Column::TanPhi, ""));
+    EXPECT_EQ(table.Problem(0)->reason, "数据输入不完整");
+    EXPECT_EQ(table.Problem(0)->cell, Column::CosPhi);
+}
+
+// Excel's Ctrl+D: one row takes the cell above; several take the first one's.
+TEST(Editing, FillDownCopiesTheTopCellInOneStep) {
+    LoadTable table;
+    table.Load({Group("照明", "120", "0.8", "", "0.75", "380"), Group("空调", "300", "0.7", "", "0.5", "220"),
+                Group("水泵", "80", "0.6", "", "1.02", "400"), Group("风机", "20", "0.5", "0.9", "", "380")},
+               DefaultParameters());
+    const Snapshot before = Take(table);
+    ASSERT_TRUE(table.FillDown({1, 1}, Column::Kx));
+    EXPECT_EQ(table.Text(1, Column::Kx), "0.8");
+    EXPECT_EQ(table.Text(1, Column::Pjs), "240") << "the row is worked out again: 0.8 × 300";
+    EXPECT_EQ(table.Text(2, Column::Kx), "0.6") << "only the current row";
+
+    ASSERT_TRUE(table.FillDown({1, 3}, Column::Un));
+    EXPECT_EQ(table.Text(1, Column::Un), "220");
+    EXPECT_EQ(table.Text(2, Column::Un), "220");
+    EXPECT_EQ(table.Text(3, Column::Un), "220");
+    EXPECT_EQ(table.Text(0, Column::Un), "380") << "above the block nothing changes";
+
+    // A power factor filled is a typed one: the Tanφ 0.75 of the first row makes the fourth Tanφ-typed.
+    ASSERT_TRUE(table.FillDown({0, 4}, Column::TanPhi));
+    EXPECT_EQ(table.Kind(3, Column::TanPhi), CellKind::Typed);
+    EXPECT_EQ(table.Text(3, Column::CosPhi), "0.8");
+
+    // Each fill is one step.
+    ASSERT_TRUE(table.Undo());
+    ASSERT_TRUE(table.Undo());
+    ASSERT_TRUE(table.Undo());
+    EXPECT_EQ(Take(table), before);
+    EXPECT_FALSE(table.CanUndo());
+
+    // Nothing above the first row, the counter and the results take no text, the same text is no change.
+    EXPECT_FALSE(table.FillDown({0, 1}, Column::Kx));
+    EXPECT_FALSE(table.FillDown({1, 1}, Column::Pjs));
+    EXPECT_FALSE(table.FillDown({1, 2}, Column::Number));
+    EXPECT_FALSE(table.FillDown({4, 1}, Column::Kx));
+    ASSERT_TRUE(table.FillDown({1, 1}, Column::Kx));
+    EXPECT_FALSE(table.FillDown({1, 1}, Column::Kx));
+}
+
+// Unusual inputs are named, but the row still counts in the totals.
+TEST(Editing, UnusualInputsWarnButCount) {
+    struct Case {
+        const char* name;
+        GroupInput input;
+        std::optional<Column> cell;
+    };
+    const Case cases[] = {
+        {"Kx above 1", Group("", "100", "1.2", "", "0.75", "380"), Column::Kx},
+        {"Kx of 1", Group("", "100", "1", "", "0.75", "380"), std::nullopt},
+        {"negative Ps", Group("", "-5", "0.8", "", "0.75", "380"), Column::Ps},
+        {"Un in kilovolts", Group("", "100", "0.8", "", "0.75", "0.38"), Column::Un},
+        {"Un of 100 V", Group("", "100", "0.8", "", "0.75", "100"), std::nullopt},
+        {"ordinary", Group("", "100", "0.8", "0.9", "", "10000"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTable table;
+        table.Load({c.input}, DefaultParameters());
+        ASSERT_EQ(table.State(0), RowState::Computed);
+        EXPECT_EQ(table.Value(Total::SumPs).state, TotalState::Value);
+        const auto warning = table.Warning(0);
+        ASSERT_EQ(warning.has_value(), c.cell.has_value());
+        if (!warning) continue;
+        EXPECT_EQ(warning->cell, *c.cell);
+        EXPECT_EQ(warning->reason.rfind(std::string(Symbol(*c.cell)) + " ", 0), 0u) << warning->reason;
+    }
+    // A faulty row has its problem, and no warning besides.
+    LoadTable table;
+    table.Load({Group("", "-5", "0.8", "", "0.75", "x")}, DefaultParameters());
+    EXPECT_FALSE(table.Warning(0));
 }
 
 TEST(Editing, LoadingKeepsEveryTypedText) {

@@ -121,10 +121,15 @@ TEST(Rows, AFaultyRowNamesTheCellAndIsLeftOut) {
         {"Un zero", Group("", "100", "0.8", "", "0.75", "0"), Column::Un, "计算 Ijs 时除数为零：Un 不能为 0。"},
         {"Pjs overflows", Group("", "1e200", "1e200", "", "0.75", "380"), Column::Kx,
          "计算 Pjs 时结果超出了可以表示的数值范围。\n请检查 Kx 和 Ps 的数量级。"},
+        // An overflow marks and names the input far out of the ordinary, not every one behind it.
         {"Qjs overflows", Group("", "1e10", "1", "", "1e300", "380"), Column::TanPhi,
-         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 Tanφ、Kx 和 Ps 的数量级。"},
+         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 Tanφ 的数量级。"},
         {"Qjs overflows from a typed cosphi", Group("", "1e10", "1", "1e-300", "", "380"), Column::CosPhi,
-         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 Tanφ、Kx 和 Ps 的数量级。"},
+         "计算 Qjs 时结果超出了可以表示的数值范围。\n请检查 cosφ 的数量级。"},
+        {"Sjs overflows from a typed cosphi", Group("", "100", "0.8", "1e-300", "", "380"), Column::CosPhi,
+         "计算 Sjs 时结果超出了可以表示的数值范围。\n请检查 cosφ 的数量级。"},
+        {"Sjs overflows from a large Ps", Group("", "1e300", "0.8", "", "0.75", "380"), Column::Ps,
+         "计算 Sjs 时结果超出了可以表示的数值范围。\n请检查 Ps 的数量级。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +259,9 @@ TEST(Rows, EveryRowShowsWhatCalculateLoadWrites) {
             if (!done) reason = kIncompleteMessage;
         } catch (const CalculationError& error) {
             reason = DescribeError(error);
+            // Form1 names every input behind an overflow; the table only those to blame
+            // (Rows.AFaultyRowNamesTheCellAndIsLeftOut): the step is the same.
+            if (error.failure() == Failure::Overflow) reason.erase(reason.find('\n'));
         }
         SCOPED_TRACE("row " + std::to_string(row));
         if (done) {
@@ -268,7 +276,7 @@ TEST(Rows, EveryRowShowsWhatCalculateLoadWrites) {
             EXPECT_EQ(table.State(row), RowState::Blank);
         } else {
             ASSERT_EQ(table.State(row), RowState::LeftOut);
-            EXPECT_EQ(table.Problem(row)->reason, reason);
+            EXPECT_EQ(table.Problem(row)->reason.substr(0, reason.size()), reason);
             ++leftOut;
         }
     }

@@ -66,6 +66,13 @@ class DesignerSheet : public testing::TestWithParam<Sheet> {};
 
 TEST_P(DesignerSheet, PasteAndOpenReadTheSameTable) {
     const Sheet& sheet = GetParam();
+#ifdef _WIN32
+    // Windows has had GB 18030 since XP; Wine 8 has no table for it, and the window
+    // layer decodes with the system's table. The decoding itself is tested natively.
+    if (sheet.encoding == TextEncoding::Gb18030 && !IsValidCodePage(54936)) {
+        GTEST_SKIP() << "this system has no GB 18030 code page (54936)";
+    }
+#endif
     const auto read = ReadTableFile(Bytes(sheet.file), testing_file::Ansi936ToUtf8);
     ASSERT_TRUE(std::holds_alternative<TableFile>(read)) << Message(std::get<ReadError>(read));
     const TableFile& file = std::get<TableFile>(read);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,62 @@ TEST(Totals, MoreUnitsThanCanBeCountedIsAFault) {
     EXPECT_EQ(table.Value(Total::SAfter).text, "1E+150");
     EXPECT_EQ(table.Value(Total::Transformer).state, TotalState::Fault);
     EXPECT_EQ(table.Value(Total::LoadRate), table.Value(Total::Transformer));
+}
+
+// A bad parameter is named on its own, rows or none; an unusual one is only
+// pointed out and the totals are worked out as usual.
+TEST(Totals, EachParameterSaysWhatIsWrongWithIt) {
+    using P = Parameter;
+    struct Case {
+        Parameter parameter;
+        const char* text;
+        std::optional<ParameterNote> note;
+    };
+    const auto fault = [](const char* reason) { return ParameterNote{true, reason}; };
+    const auto warning = [](const char* reason) { return ParameterNote{false, reason}; };
+    const Case cases[] = {
+        {P::KSumP, "abc", fault("有功同时系数 K∑p 不是有效的数字。")},
+        {P::KSumP, "", fault("请填写有功同时系数 K∑p。")},
+        {P::KSumP, "1.1", warning("有功同时系数 K∑p 大于 1：同时系数一般不大于 1，请核对。")},
+        {P::KSumP, "1", std::nullopt},
+        {P::KSumQ, "1.05", warning("无功同时系数 K∑q 大于 1：同时系数一般不大于 1，请核对。")},
+        {P::TargetCosPhi, "1.2", fault("目标功率因数 cosφ₂ 必须大于 0 且不大于 1。")},
+        {P::TargetCosPhi, "1", std::nullopt},
+        {P::BusVoltage, "0", fault("母线电压 Un 不能为 0。")},
+        {P::BusVoltage, "1e999", fault("母线电压 Un 的数值超出了可以计算的范围。")},
+        {P::BusVoltage, "0.38", warning("母线电压 Un 小于 100 V：Un 以 V 计，像 0.38 这样以 kV 计的电压请写作 380。")},
+        {P::BusVoltage, "\uFF13\uFF18\uFF10", std::nullopt},
+        {P::LoadRateLimit, "0", fault("变压器负荷率上限必须大于 0。")},
+        {P::LoadRateLimit, "1.2", warning("变压器负荷率上限大于 1：变压器将按超过其额定容量选择，请核对。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Label(c.parameter)) + " " + c.text);
+        ParameterTexts parameters = DefaultParameters();
+        parameters[static_cast<std::size_t>(c.parameter)] = c.text;
+        LoadTable empty;
+        empty.Load({}, parameters);
+        EXPECT_EQ(empty.Note(c.parameter), c.note) << "even without rows";
+        for (const Parameter other : kAllParameters) {
+            if (other != c.parameter) {
+                EXPECT_FALSE(empty.Note(other));
+            }
+        }
+        // A warning changes no total; a fault shows its reason in the totals it spoils.
+        LoadTable table;
+        table.Load(testing_table::WorkedExample(), parameters);
+        bool named = false;
+        for (const Total total : kAllTotals) {
+            const TotalValue& value = table.Value(total);
+            if (c.note && c.note->fault && value.state == TotalState::Fault) {
+                EXPECT_EQ(value.text, c.note->reason);
+                named = true;
+            }
+            if (!c.note || !c.note->fault) {
+                EXPECT_EQ(value.state, TotalState::Value) << Label(total);
+            }
+        }
+        EXPECT_EQ(named, c.note && c.note->fault);
+    }
 }
 
 }  // namespace

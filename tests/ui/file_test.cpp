@@ -143,6 +143,7 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     const std::wstring path = folder + L"\\二号楼.csv";
     SaveAs(view, path);
     const std::string saved = ReadBytes(path);
+    program.Chord({VK_CONTROL}, VK_HOME);  // the first row: after a paste the frame is below the rows
     program.Type(L"改");  // over the current cell
     program.Press(VK_RETURN);
     EXPECT_TRUE(TitleBecomes(view, L"*二号楼.csv - 负荷计算表"));
@@ -150,7 +151,7 @@ TEST_F(TableFiles, UnsavedChangesAreAskedAbout) {
     PostMessageW(view.window(), WM_CLOSE, 0, 0);
     auto box = program.WaitForMessageBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, L"是否保存对 二号楼.csv 的修改?");
+    EXPECT_EQ(box->text, L"是否保存对 二号楼.csv 的修改？");
     EXPECT_EQ(box->title, L"Tarquel");
     ASSERT_EQ(box->buttons.size(), 3u);
     program.Answer(*box, L"取消");

@@ -7,8 +7,9 @@
 #include <iterator>
 #include <thread>
 
-#include "test_hook.h"
 #include "expected_form.h"
+#include "key_chord.h"
+#include "test_hook.h"
 
 namespace driver {
 
@@ -167,19 +168,7 @@ void Program::BringToFront(HWND window) const {
 
 void Program::Chord(std::initializer_list<WORD> held, WORD key) const {
     if (!PopupOfClass(L"#32768")) BringToFront();  // an open menu has the keyboard; leave it be
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (const WORD modifier : held) add(modifier, false);
-    add(key, false);
-    add(key, true);
-    for (auto it = std::rbegin(held); it != std::rend(held); ++it) add(*it, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SendChord(held, key);
     Settle();
 }
 
@@ -220,6 +209,24 @@ void Program::ClickWithMouse(HWND control) const {
 void Program::RightClickWithMouse(POINT screen) const {
     BringToFront();
     SendMouse(screen, {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+    Settle();
+}
+
+void Program::ClickAt(POINT screen, std::initializer_list<WORD> held) const {
+    BringToFront();
+    const auto keys = [&](bool up) {
+        for (const WORD key : held) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            SendInput(1, &input, sizeof input);
+        }
+    };
+    keys(false);
+    SendMouse(screen, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    Settle();
+    keys(true);
     Settle();
 }
 

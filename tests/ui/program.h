@@ -60,6 +60,8 @@ public:
     void Click(const std::wstring& name) const;  // posted BM_CLICK: a sent one would block on a message box
     void ClickWithMouse(HWND control) const;     // a real mouse click at the control's centre
     void RightClickWithMouse(POINT screen) const;
+    // A real left click at a point of the screen, with these keys held (VK_CONTROL, VK_SHIFT).
+    void ClickAt(POINT screen, std::initializer_list<WORD> held = {}) const;
     void MoveMouse(POINT screen) const;
     void Press(WORD key, bool shift = false) const;  // a real key press through the program's queue
     void Chord(std::initializer_list<WORD> held, WORD key) const;  // e.g. {VK_CONTROL, VK_SHIFT}, 'C'

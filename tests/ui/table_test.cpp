@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,53 @@ protected:
         return L"(no line " + label + L")";
     }
 
+    // 用电设备组 of every row, the empty last one left out.
+    static Texts Names(const TableView& view) {
+        Texts names;
+        for (int row = 0; row + 1 < view.ItemCount(); ++row) names.push_back(view.Cell(row, 1));
+        return names;
+    }
+
+    // Whether the status bar's first part holds this text, waiting a little for it.
+    static bool StatusSays(const TableView& view, const std::wstring& part) {
+        return WaitUntil([&] { return view.Status(0).find(part) != std::wstring::npos; }, 3s);
+    }
+
+    // The colour on the screen just inside the left edge of a rectangle: a cell's or a
+    // box's background (numbers are drawn at the right).
+    static COLORREF BackgroundOf(RECT rect) {
+        const HDC screen = GetDC(nullptr);
+        const COLORREF colour = GetPixel(screen, rect.left + 4, (rect.top + rect.bottom) / 2);
+        ReleaseDC(nullptr, screen);
+        return colour;
+    }
+    static COLORREF BackgroundOf(HWND box) {
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        InflateRect(&rect, -2, 0);
+        return BackgroundOf(rect);
+    }
+    COLORREF CellBackground(const TableView& view, int row, int column) {
+        RedrawWindow(view.grid(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        program.Settle();
+        return BackgroundOf(view.CellOnScreen(row, column));
+    }
+
+    // Chooses an entry of the grid's right-click menu over a cell by its access key.
+    void RowMenu(const TableView& view, int row, int column, WORD key) {
+        const RECT cell = view.CellOnScreen(row, column);
+        program.RightClickWithMouse({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        ASSERT_TRUE(WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s)) << "no menu";
+        program.Press(key);
+        WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s);
+        program.Settle();
+    }
+
     Program program{g_exe};
 };
+
+constexpr COLORREF kFaulty = RGB(255, 214, 214), kUnusual = RGB(255, 236, 160);
+const std::wstring kThreeRows = L"A\t100\t0.8\t\t0.75\t380\r\nB\t200\t0.7\t\t0.75\t380\r\nC\t300\t0.6\t\t0.75\t380\r\n";
 
 TEST_F(Table, OpensFromTheWindowMenuByKeyboard) {
     RECT before{};
@@ -111,9 +157,10 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
         EXPECT_EQ(row[6], groups[i][3]) << "Tanφ as Form1 read it";
         EXPECT_EQ(row[12], L"Tanφ") << "the copy says which power factor was typed";
     }
-    // The grid shows them rounded to two places; the tooltip and the copy carry them whole.
+    // The grid shows results rounded to two places, a derived power factor to four at most;
+    // the tooltip and the copy carry them whole.
     EXPECT_EQ(view.Cell(0, 11), L"151.94");
-    EXPECT_EQ(view.Cell(0, 5), L"0.80");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
 }
 
 TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
@@ -130,12 +177,16 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.9");
     program.Press(VK_RETURN);
     ASSERT_EQ(view.ItemCount(), 2);
-    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.48", L"380", L"96.00", L"46.49",
+    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.4843", L"380", L"96.00", L"46.49",
                                   L"106.67", L"162.07"}));
 
     // F2 edits the cell in place; Esc drops what was typed there.
+    // Enter after a row typed with Tab went to 用电设备组 of the next row, where the typing began.
+    EXPECT_EQ(view.FocusedRow(), 1);
     program.Press(VK_UP);
-    program.Press(VK_LEFT);  // from cosφ of the new row to Kx of the first
+    program.Press(VK_RIGHT);
+    program.Press(VK_RIGHT);
+    program.Press(VK_RIGHT);  // past 类别 and Ps to Kx of the first row
     program.Press(VK_F2);
     program.Type(L"999");
     program.Press(VK_ESCAPE);
@@ -154,11 +205,11 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.75");
     program.Press(VK_RETURN);
     EXPECT_EQ(view.Cell(0, 6), L"0.75");
-    EXPECT_EQ(view.Cell(0, 5), L"0.80");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
 
     // Undo steps back through each change, redo forward again.
     program.Chord({VK_CONTROL}, 'Z');
-    EXPECT_EQ(view.Cell(0, 6), L"0.48");
+    EXPECT_EQ(view.Cell(0, 6), L"0.4843");
     program.Chord({VK_CONTROL}, 'Z');
     EXPECT_EQ(view.Cell(0, 4), L"0.8");
     program.Chord({VK_CONTROL}, 'Y');
@@ -204,7 +255,7 @@ TEST_F(Table, ABadInputIsMarkedExplainedAndLeftOutOfTheTotals) {
     EXPECT_EQ(view.Cell(1, 7), L"x") << "the bad text is kept for correcting";
     EXPECT_EQ(view.Cell(1, 8), L"") << "a faulty row computes nothing";
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
-    program.Press(VK_DOWN);
+    program.Press(VK_UP);  // from the row after the pasted ones
     EXPECT_NE(view.Status(0).find(L"Un 不是有效的数字。"), std::wstring::npos) << testing::PrintToString(view.Status(0));
     EXPECT_EQ(view.Total(L"设备功率 ΣPs (kW)"), L"120.00") << "only the good row counts";
     EXPECT_FALSE(program.MessageBoxNow()) << "no message box for a bad cell";
@@ -214,7 +265,7 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     const TableView view = OpenByWindowMenu();
     ASSERT_TRUE(view);
     PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n空调\t300\t0.75\t\t0.75\t380\r\n");
-    program.Press(VK_DOWN);  // the second row alone
+    program.Press(VK_UP);  // the second row alone, from the row after the pasted ones
     SetClipboardText(L"unchanged");
     program.Chord({VK_CONTROL}, 'C');
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
@@ -247,7 +298,7 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     program.Settle();
     RECT before{};
     GetWindowRect(view.window(), &before);
-    const int nameColumn = width(1), box = boxWidth();
+    const int psColumn = width(2), box = boxWidth();  // 用电设备组 takes what the window leaves
     const int rowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
 
     const auto answered = program.ChangeDpi(view.window(), static_cast<UINT>(other), static_cast<UINT>(start));
@@ -256,11 +307,371 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     GetWindowRect(view.window(), &after);
     EXPECT_EQ(after.left, before.left) << "not in the suggested rectangle";
     EXPECT_EQ(after.right - after.left, MulDiv(before.right - before.left, other, start));
-    EXPECT_EQ(width(1), MulDiv(nameColumn, other, start));
+    EXPECT_EQ(width(2), MulDiv(psColumn, other, start));
     EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
     const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
     EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
     EXPECT_EQ(view.Cell(0, 8), L"96.00");
+}
+
+// A paste goes in before the framed row and leaves the frame after the block,
+// alone; it replaces rows only when the user selected several.
+TEST_F(Table, APasteReplacesOnlyTheRowsTheUserChose) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, kThreeRows);
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 4; }, 5s)) << "the paste was not taken in";
+    EXPECT_EQ(view.FocusedRow(), 3);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{3}));
+    PasteIntoTable(view, kThreeRows);  // a second paste goes after the first, over nothing
+    EXPECT_EQ(Names(view), (Texts{L"A", L"B", L"C", L"A", L"B", L"C"}));
+    EXPECT_EQ(view.FocusedRow(), 6);
+
+    // Two rows chosen with Shift+↓: the paste takes their place, and says so.
+    program.Chord({VK_CONTROL}, VK_HOME);
+    program.Press(VK_DOWN);
+    program.Press(VK_DOWN, true);
+    ASSERT_EQ(view.SelectedRows(), (std::vector<int>{1, 2}));
+    PasteIntoTable(view, L"X\t1\t1\t\t1\t380\r\n");
+    EXPECT_EQ(Names(view), (Texts{L"A", L"X", L"A", L"B", L"C"}));
+    EXPECT_TRUE(StatusSays(view, L"替换了 2 行")) << testing::PrintToString(view.Status(0));
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{2}));
+    // One row chosen: the paste goes in before it, replacing nothing.
+    PasteIntoTable(view, L"Y\t1\t1\t\t1\t380\r\n");
+    EXPECT_EQ(Names(view), (Texts{L"A", L"X", L"Y", L"A", L"B", L"C"}));
+    EXPECT_EQ(view.Status(0).find(L"替换"), std::wstring::npos);
+}
+
+// One current row: whatever moves the frame moves the selection with it, and
+// the row commands act on the highlighted rows.
+TEST_F(Table, KeysActOnTheHighlightedRows) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, kThreeRows + L"D\t1\t1\t\t1\t380\r\nE\t1\t1\t\t1\t380\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 6; }, 5s)) << "the paste was not taken in";
+
+    // Rows 2 to 4 highlighted, then Ctrl+Home: only the first row stays, and Ctrl+Delete deletes it alone.
+    program.Chord({VK_CONTROL}, VK_HOME);
+    program.Press(VK_DOWN);
+    program.Press(VK_DOWN, true);
+    program.Press(VK_DOWN, true);
+    ASSERT_EQ(view.SelectedRows(), (std::vector<int>{1, 2, 3}));
+    program.Chord({VK_CONTROL}, VK_HOME);
+    EXPECT_EQ(view.FocusedRow(), 0);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0}));
+    program.Chord({VK_CONTROL}, VK_DELETE);
+    EXPECT_EQ(Names(view), (Texts{L"B", L"C", L"D", L"E"}));
+
+    // Ctrl+End, Page Up, Page Down and clicks likewise.
+    program.Chord({VK_CONTROL}, VK_END);
+    EXPECT_EQ(view.FocusedRow(), 3) << "the last group";
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{3}));
+    program.Press(VK_UP, true);
+    program.Press(VK_PRIOR);
+    EXPECT_EQ(view.FocusedRow(), 0);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0}));
+    program.Press(VK_NEXT);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{view.FocusedRow()}));
+    const RECT second = view.CellOnScreen(1, 2);
+    program.ClickAt({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1}));
+    // Ctrl+click is a plain click: no row stays highlighted apart from the current one.
+    const RECT third = view.CellOnScreen(3, 2);
+    program.ClickAt({(third.left + third.right) / 2, (third.top + third.bottom) / 2}, {VK_CONTROL});
+    EXPECT_EQ(view.FocusedRow(), 3);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{3}));
+
+    // Alt+↑ moves the highlighted rows and leaves no menu active: the next keys are the grid's.
+    program.Press(VK_UP, true);
+    ASSERT_EQ(view.SelectedRows(), (std::vector<int>{2, 3}));
+    program.Chord({VK_MENU}, VK_UP);
+    EXPECT_EQ(Names(view), (Texts{L"B", L"D", L"E", L"C"}));
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1, 2}));
+    program.Chord({VK_MENU}, VK_DOWN);
+    EXPECT_EQ(Names(view), (Texts{L"B", L"C", L"D", L"E"}));
+    EXPECT_FALSE(program.PopupOfClass(L"#32768")) << "a menu opened";
+    program.Chord({VK_CONTROL}, VK_DELETE);
+    EXPECT_EQ(Names(view), (Texts{L"B", L"C"})) << "Ctrl+Delete after Alt+↓ was swallowed";
+    program.Press(VK_DOWN);
+    EXPECT_FALSE(program.PopupOfClass(L"#32768")) << "↓ opened a menu";
+
+    // Insert goes in above the highlighted rows; Ctrl+A highlights every row, and Ctrl+C copies them.
+    program.Chord({VK_CONTROL}, VK_HOME);
+    program.Press(VK_DOWN);
+    program.Press(VK_INSERT);
+    EXPECT_EQ(Names(view), (Texts{L"B", L"", L"C"}));
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1}));
+    program.Chord({VK_CONTROL}, 'A');
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0, 1, 2}));
+    SetClipboardText(L"unchanged");
+    program.Chord({VK_CONTROL}, 'C');
+    EXPECT_EQ(SplitRows(ClipboardText().value_or(L"")).size(), 4u) << "the header and three rows";
+}
+
+// Home and End along the row, F2 at the end of the text, Enter back to where a
+// row typed with Tab began, Tab over the results, Ctrl+D as in a spreadsheet,
+// and the row commands on the right mouse button.
+TEST_F(Table, SpreadsheetKeys) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    for (const wchar_t* name : {L"照明", L"空调"}) {
+        program.Type(name);
+        program.Press(VK_TAB);
+        program.Press(VK_TAB);  // 类别 left empty
+        program.Type(L"100");
+        program.Press(VK_TAB);
+        program.Type(L"0.8");
+        program.Press(VK_TAB);
+        program.Type(L"0.9");
+        program.Press(VK_RETURN);
+    }
+    ASSERT_EQ(Names(view), (Texts{L"照明", L"空调"})) << "Enter went back to 用电设备组 of the next row";
+    EXPECT_EQ(view.Cell(1, 3), L"100");
+
+    // Tab from Un goes over the results to the next row's 用电设备组.
+    program.Chord({VK_CONTROL}, VK_HOME);
+    program.Press(VK_END);
+    EXPECT_TRUE(StatusSays(view, L"第 1 行 Ijs (A)"));
+    const std::wstring current = view.Cell(0, 11);
+    program.Type(L"5");
+    EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
+    EXPECT_EQ(view.Cell(0, 11), current);
+    program.Press(VK_HOME);
+    EXPECT_TRUE(StatusSays(view, L"第 1 行 用电设备组：照明"));
+    for (int i = 0; i < 6; ++i) program.Press(VK_TAB);
+    EXPECT_TRUE(StatusSays(view, L"第 1 行 Un (V)"));
+    program.Press(VK_TAB);
+    EXPECT_TRUE(StatusSays(view, L"第 2 行 用电设备组")) << testing::PrintToString(view.Status(0));
+
+    // F2 puts the caret after the text.
+    program.Press(VK_F2);
+    program.Type(L"机房");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(view.Cell(1, 1), L"空调机房");
+
+    // Ctrl+D fills the cell above down; Ctrl+Shift+D copies the row below itself.
+    program.Chord({VK_CONTROL}, VK_END);
+    program.Press(VK_HOME);
+    program.Chord({VK_CONTROL}, 'D');
+    EXPECT_EQ(Names(view), (Texts{L"照明", L"照明"}));
+    program.Chord({VK_CONTROL}, 'Z');
+    program.Chord({VK_CONTROL, VK_SHIFT}, 'D');
+    EXPECT_EQ(Names(view), (Texts{L"照明", L"空调机房", L"空调机房"}));
+
+    // The right mouse button offers the row commands: 插入空行 over the first row.
+    RowMenu(view, 0, 2, 'I');
+    EXPECT_EQ(Names(view), (Texts{L"", L"照明", L"空调机房", L"空调机房"}));
+    RowMenu(view, 3, 2, 'D');
+    EXPECT_EQ(Names(view), (Texts{L"", L"照明", L"空调机房"}));
+}
+
+// Delete on a grey, derived power factor keeps the typed one; the results take nothing.
+TEST_F(Table, DerivedAndComputedCellsKeepWhatWasTyped) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, L"照明\t120\t0.8\t\t0.75\t380\r\n");
+    program.Press(VK_UP);
+    for (int i = 0; i < 4; ++i) program.Press(VK_RIGHT);  // the derived cosφ
+    program.Press(VK_DELETE);
+    EXPECT_EQ(view.Cell(0, 6), L"0.75");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
+    EXPECT_EQ(view.Cell(0, 8), L"96.00") << "the row is still worked out";
+    EXPECT_TRUE(StatusSays(view, L"cosφ 由输入的 Tanφ 算出")) << testing::PrintToString(view.Status(0));
+
+    // A value pasted into a result is refused and said to be one.
+    program.Press(VK_END);
+    const std::wstring current = view.Cell(0, 11);
+    EXPECT_EQ(current, L"182.33");
+    SetClipboardText(L"5");
+    program.Chord({VK_CONTROL}, 'V');
+    EXPECT_EQ(view.Cell(0, 11), current);
+    EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
+    program.Press(VK_LEFT);
+    program.Press(VK_DELETE);
+    EXPECT_EQ(view.Cell(0, 10), L"120.00");
+    EXPECT_TRUE(StatusSays(view, L"Sjs (kVA) 是计算结果")) << testing::PrintToString(view.Status(0));
+}
+
+// Power factors show to four places, whatever the results show; a warning
+// marks the cell and the status bar and keeps the row in the totals; a fault
+// marks the power factor that caused it.
+TEST_F(Table, PowerFactorsWarningsAndFaultsShowWhereTheyAre) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view,
+                   L"甲\t100\t0.8\t\t0.48\t380\r\n"
+                   L"乙\t100\t0.8\t0.9\t\t380\r\n"
+                   L"丙\t100\t1.2\t\t0.75\t380\r\n"
+                   L"丁\t100\t0.8\t1e-300\t\t380\r\n");
+    EXPECT_EQ(view.Cell(0, 6), L"0.48");
+    EXPECT_EQ(view.Cell(1, 6), L"0.4843");
+    EXPECT_EQ(view.Cell(0, 5), L"0.9015");
+    // 视图 → 小数位数 → 0 位: the results to whole numbers, the power factors as before.
+    program.Chord({VK_MENU}, 'V');
+    WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
+    program.Press('D');
+    program.Press('0');
+    EXPECT_TRUE(WaitUntil([&] { return view.Cell(0, 8) == L"80"; }, 5s)) << testing::PrintToString(view.Cell(0, 8));
+    EXPECT_EQ(view.Cell(1, 6), L"0.4843");
+
+    // Kx 1.2: marked, named, and counted: ΣPs is 300, the fourth row left out.
+    program.Chord({VK_CONTROL}, VK_HOME);
+    program.Press(VK_DOWN);
+    program.Press(VK_DOWN);
+    EXPECT_TRUE(StatusSays(view, L"注意：Kx 大于 1")) << testing::PrintToString(view.Status(0));
+    EXPECT_EQ(view.Total(L"设备功率 ΣPs (kW)"), L"300");
+    EXPECT_EQ(CellBackground(view, 2, 4), kUnusual);
+    EXPECT_NE(CellBackground(view, 2, 3), kUnusual);
+
+    // cosφ 1E-300: the cosφ is marked and named, not Kx.
+    program.Press(VK_DOWN);
+    EXPECT_TRUE(StatusSays(view, L"请检查 cosφ 的数量级")) << testing::PrintToString(view.Status(0));
+    EXPECT_EQ(view.Status(0).find(L"Kx"), std::wstring::npos);
+    EXPECT_EQ(CellBackground(view, 3, 5), kFaulty);
+    EXPECT_NE(CellBackground(view, 3, 4), kFaulty);
+}
+
+// A parameter's box shows what is wrong with it; the status bar says it whole,
+// and the totals it spoils name it. An unusual one warns and counts.
+TEST_F(Table, ParametersAreMarkedInTheirBoxes) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, kThreeRows);
+    struct Case {
+        const wchar_t* caption;
+        const wchar_t* text;
+        const wchar_t* status;
+        const wchar_t* spoiledTotal;  // null: a warning, every total worked out
+    };
+    const Case cases[] = {
+        {L"有功同时系数 K∑p", L"abc", L"有功同时系数 K∑p 不是有效的数字。", L"有功功率 P (kW)"},
+        {L"目标功率因数 cosφ₂", L"1.2", L"目标功率因数 cosφ₂ 必须大于 0 且不大于 1。", L"补偿目标 tanφ₂"},
+        {L"母线电压 Un (V)", L"0", L"母线电压 Un 不能为 0。", L"计算电流 I (A)"},
+        {L"母线电压 Un (V)", L"0.38", L"注意：母线电压 Un 小于 100 V", nullptr},
+        {L"无功同时系数 K∑q", L"1.1", L"注意：无功同时系数 K∑q 大于 1", nullptr},
+        {L"变压器负荷率上限", L"1.2", L"注意：变压器负荷率上限大于 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.caption) + L" " + c.text));
+        const HWND box = view.TotalBox(c.caption);
+        const std::wstring before = TextOf(box);
+        const auto typeInto = [&](const std::wstring& text) {
+            program.ClickWithMouse(box);
+            SendMessageW(box, EM_SETSEL, 0, -1);
+            program.Type(text);
+            program.Press(VK_RETURN);
+        };
+        typeInto(c.text);
+        EXPECT_TRUE(StatusSays(view, c.status)) << testing::PrintToString(view.Status(0));
+        const COLORREF mark = c.spoiledTotal ? kFaulty : kUnusual;
+        EXPECT_TRUE(WaitUntil([&] { return BackgroundOf(box) == mark; }, 3s)) << std::hex << BackgroundOf(box);
+        if (c.spoiledTotal) {
+            EXPECT_NE(view.Total(c.spoiledTotal).find(std::wstring(c.caption).substr(0, 4)), std::wstring::npos)
+                << testing::PrintToString(view.Total(c.spoiledTotal));
+        } else {
+            EXPECT_NE(view.Total(L"变压器容量").find(L" kVA"), std::wstring::npos) << "a warning computes all the same";
+        }
+        typeInto(before);
+        EXPECT_TRUE(WaitUntil([&] { return BackgroundOf(box) != mark; }, 3s)) << "still marked when set right";
+    }
+}
+
+// After 新建 and 打开 the keys go to the grid's first cell; F6 into the totals
+// selects the box's text, so that typing replaces it.
+TEST_F(Table, FocusFollowsNewOpenAndF6) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    program.Press(VK_F6);
+    ASSERT_EQ(program.Focus(), view.TotalBox(L"母线电压 Un (V)"));
+    program.Type(L"400");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(view.Total(L"母线电压 Un (V)"), L"400");
+
+    program.Chord({VK_CONTROL}, 'N');
+    if (const auto box = program.WaitForMessageBox(3s)) program.Answer(*box, L"否");
+    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == view.grid(); }, 5s));
+    program.Type(L"照明");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(Names(view), (Texts{L"照明"}));
+
+    // A file with a title line above its header: opened from the totals, the notice
+    // counts the one line, and the keys go to the grid.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"tarquel-grid-" + std::to_wstring(GetCurrentProcessId()) + L".csv";
+    const std::string bytes = "\xEF\xBB\xBF一号楼\r\n用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V)\r\n水泵,80,0.7,,1.02,380\r\n";
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    program.Press(VK_F6);
+    program.Chord({VK_CONTROL}, 'O');
+    const HWND dialog = program.WaitForFileDialog();
+    ASSERT_TRUE(dialog);
+    program.ChooseFile(dialog, path);
+    auto notice = program.WaitForMessageBox();
+    ASSERT_TRUE(notice);
+    if (notice->buttons.size() == 3) {  // the unsaved 照明
+        program.Answer(*notice, L"否");
+        notice = program.WaitForMessageBox();
+        ASSERT_TRUE(notice);
+    }
+    EXPECT_NE(notice->text.find(L"表头之前的第 1 行不是"), std::wstring::npos) << testing::PrintToString(notice->text);
+    program.Dismiss(*notice);
+    EXPECT_EQ(Names(view), (Texts{L"水泵"}));
+    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == view.grid(); }, 5s));
+    program.Type(L"风机");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(Names(view), (Texts{L"风机"}));
+
+    // A file that is no load table: the headings in the reason keep symbol and unit together.
+    const HANDLE other = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    WriteFile(other, "a,b\r\n1,2\r\n", 10, &written, nullptr);
+    CloseHandle(other);
+    program.Chord({VK_CONTROL}, 'O');
+    const HWND again = program.WaitForFileDialog();
+    ASSERT_TRUE(again);
+    program.ChooseFile(again, path);
+    const auto error = program.WaitForMessageBox();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->text.find(L"Ps\u00A0(kW)"), std::wstring::npos) << testing::PrintToString(error->text);
+    EXPECT_EQ(error->text.find(L"Ps (kW)"), std::wstring::npos);
+    program.Dismiss(*error);
+    DeleteFileW(path.c_str());
+}
+
+// 用电设备组 takes the width the window has to spare; a name longer still shows whole in the tooltip.
+TEST_F(Table, TheNameColumnFillsTheWindow) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    const std::wstring name = L"地下一层制冷机房冷水机组及冷冻水泵、冷却水泵、冷却塔风机（含备用）与补水定压装置";
+    PasteIntoTable(view, name + L"\t120\t0.8\t0.9\t\t380\r\n");
+    // Its own width, or all the width the other columns leave, whichever is more
+    // (a screen too narrow for the columns leaves none).
+    RECT client{};
+    GetClientRect(view.grid(), &client);
+    const auto width = [&](int column) { return static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, column, 0)); };
+    int others = 0;
+    for (int i = 0; i < 11; ++i) others += i == 1 ? 0 : width(i);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const int own = MulDiv(150, dpi, 96);
+    EXPECT_EQ(width(1), std::max(own, static_cast<int>(client.right) - others));
+    if (dpi == 96) {
+        EXPECT_GT(width(1), own + 100) << "the window's default width leaves room at 96 DPI";
+    }
+
+    const RECT cell = view.CellOnScreen(0, 1);
+    // Onto the cell, then a little further within it, as a hand moves.
+    program.MoveMouse({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    program.Settle();
+    program.MoveMouse({(cell.left + cell.right) / 2 + 3, (cell.top + cell.bottom) / 2});
+    HWND tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (tip = program.PopupOfClass(L"tooltips_class32")) != nullptr; }, 5s))
+        << "no tooltip over a long name";
+    EXPECT_EQ(TextOf(tip), name);
 }
 
 TEST_F(Table, ClosingForm1ClosesTheTable) {

@@ -84,6 +84,8 @@ std::wstring CopyWholeTable(const Program& program, const TableView& view) {
     SetClipboardText(L"unchanged");
     program.BringToFront(view.window());
     program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
+    // Input reaches a busy program late: wait for the copy to arrive.
+    WaitUntil([] { return ClipboardText().value_or(L"unchanged") != L"unchanged"; }, 5s);
     return ClipboardText().value_or(L"");
 }
 
