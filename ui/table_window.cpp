@@ -30,7 +30,8 @@ constexpr const wchar_t* kTitle = L"负荷计算表";
 constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
 
 // Widths at 96 DPI of the table's columns, in the order of Column, and of each plain text column after them.
-constexpr int kWidths[] = {44, 150, 150, 80, 60, 70, 70, 60, 86, 86, 86, 86};
+// 类别 is narrow: its names show whole in the tooltip and the drop-down, which is as wide as they are.
+constexpr int kWidths[] = {44, 150, 100, 80, 60, 70, 70, 60, 86, 86, 86, 86};
 static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
 

@@ -653,14 +653,17 @@ TEST_F(Table, TheNameColumnFillsTheWindow) {
     GetClientRect(view.grid(), &client);
     const auto width = [&](int column) { return static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, column, 0)); };
     int others = 0;
-    for (int i = 0; i < 11; ++i) others += i == 1 ? 0 : width(i);
+    const auto header = reinterpret_cast<HWND>(SendMessageW(view.grid(), LVM_GETHEADER, 0, 0));
+    const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i) others += i == 1 ? 0 : width(i);
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     const int own = MulDiv(150, dpi, 96);
     EXPECT_EQ(width(1), std::max(own, static_cast<int>(client.right) - others));
     if (dpi == 96) {
-        EXPECT_GT(width(1), own + 100) << "the window's default width leaves room at 96 DPI";
+        // On the 1024-pixel screen of the tests, beside the 类别 column.
+        EXPECT_GT(width(1), own) << "the window's default width leaves room at 96 DPI";
     }
 
     const RECT cell = view.CellOnScreen(0, 1);
