@@ -20,6 +20,9 @@ bool IsTotalsLabel(std::string_view text) {
     for (const Parameter parameter : kAllParameters) {
         if (text == Label(parameter)) return true;
     }
+    for (const Detail detail : kAllDetails) {
+        if (text == Label(detail)) return true;  // the file's, pasted from a spreadsheet
+    }
     for (const Total total : kAllTotals) {
         if (text == Label(total)) return true;
     }
@@ -83,13 +86,13 @@ PastedRows ParsePastedRows(std::string_view text) {
 }
 
 std::string CopyRows(const LoadTable& table, std::span<const std::size_t> rows) {
-    return SheetOf(table, rows, '\t', false);
+    return SheetOf(table, rows, '\t', SheetEnd::Rows);
 }
 
 std::string CopyTable(const LoadTable& table) {
     std::vector<std::size_t> all(table.RowCount());
     for (std::size_t row = 0; row < all.size(); ++row) all[row] = row;
-    return SheetOf(table, all, '\t', true);
+    return SheetOf(table, all, '\t', SheetEnd::Totals);
 }
 
 }  // namespace tarquel

@@ -379,6 +379,14 @@ bool LoadTable::SetParameter(Parameter parameter, std::string_view text) {
     return Record(std::move(edit));
 }
 
+bool LoadTable::SetDetails(ProjectDetails details) {
+    if (details == details_) return false;
+    Edit edit;
+    edit.detailsBefore = details_;
+    edit.detailsAfter = std::move(details);
+    return Record(std::move(edit));
+}
+
 bool LoadTable::InsertBlankRow(std::size_t at) { return InsertRows(at, std::vector<GroupInput>(1)); }
 
 bool LoadTable::AppendRow(GroupInput input) {
@@ -441,7 +449,7 @@ bool LoadTable::MoveRows(RowRange block, Direction direction) {
 }
 
 bool LoadTable::Record(Edit edit) {
-    if (edit.splices.empty() && !edit.parameter) return false;
+    if (edit.splices.empty() && !edit.parameter && !edit.detailsAfter) return false;
     history_.resize(done_);  // a new edit ends what could be redone
     if (saved_ > done_) saved_ = SIZE_MAX;  // the saved state was among them: it cannot come back
     Perform(edit, false);
@@ -497,6 +505,7 @@ Touched LoadTable::Perform(const Edit& edit, bool undo) {
         parameters_[static_cast<std::size_t>(*edit.parameter)] = undo ? edit.parameterBefore : edit.parameterAfter;
         touched.parameter = edit.parameter;
     }
+    if (edit.detailsAfter) details_ = undo ? *edit.detailsBefore : *edit.detailsAfter;
     if (!edit.extraColumnsAdded.empty()) {
         extraColumns_.resize(edit.extraColumnsBefore);
         if (!undo) extraColumns_.insert(extraColumns_.end(), edit.extraColumnsAdded.begin(), edit.extraColumnsAdded.end());
@@ -505,9 +514,11 @@ Touched LoadTable::Perform(const Edit& edit, bool undo) {
     return touched;
 }
 
-void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns) {
+void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns,
+                     ProjectDetails details) {
     parameters_ = std::move(parameters);
     extraColumns_ = std::move(extraColumns);
+    details_ = std::move(details);
     rows_.clear();
     rows_.reserve(rows.size());
     for (GroupInput& input : rows) {

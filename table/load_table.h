@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "project_details.h"
+
 namespace tarquel {
 
 // ---------------------------------------------------------------------------
@@ -265,6 +267,8 @@ public:
     const std::string& ParameterText(Parameter parameter) const;
     const ParameterTexts& Parameters() const { return parameters_; }
     const TotalValue& Value(Total total) const { return totals_[static_cast<std::size_t>(total)]; }
+    // The project the table belongs to (工程名称, 设计, ...), for the report.
+    const ProjectDetails& Details() const { return details_; }
     // Rows with a problem, left out of the totals (blank rows are not counted).
     std::size_t LeftOutCount() const { return leftOut_; }
     // A computed row whose input is unusual but not wrong: the cell to look at
@@ -291,6 +295,8 @@ public:
     // row above into it. Each filled cell is as if typed.
     bool FillDown(RowRange rows, Column column);
     bool SetParameter(Parameter parameter, std::string_view text);
+    // The project's details, all six as one step.
+    bool SetDetails(ProjectDetails details);
     // Types a cell of a plain text column.
     bool SetExtraText(std::size_t row, std::size_t index, std::string_view text);
 
@@ -329,7 +335,8 @@ public:
     // Replaces the whole table (e.g. from a file): no undo history, unmodified.
     // Texts are taken as they are; only the derived power factors are worked out.
     // `extraColumns` are the titles of the rows' `extra` texts.
-    void Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns = {});
+    void Load(std::vector<GroupInput> rows, ParameterTexts parameters, std::vector<std::string> extraColumns = {},
+              ProjectDetails details = {});
 
 private:
     struct Row {
@@ -353,6 +360,7 @@ private:
         std::vector<Splice> splices;  // applied in order, undone in reverse
         std::optional<Parameter> parameter;
         std::string parameterBefore, parameterAfter;
+        std::optional<ProjectDetails> detailsBefore, detailsAfter;  // both or neither
         std::size_t extraColumnsBefore = 0;      // plain text columns added: their count before,
         std::vector<std::string> extraColumnsAdded;  // and their titles
     };
@@ -369,6 +377,7 @@ private:
     std::vector<SharedRow> rows_;
     std::vector<std::string> extraColumns_;
     ParameterTexts parameters_;
+    ProjectDetails details_;
     std::array<TotalValue, kTotalCount> totals_;
     std::size_t leftOut_ = 0;
     std::vector<Edit> history_;
@@ -471,5 +480,17 @@ std::string SpreadsheetNumeral(std::string_view text);
 //   PowerFactorForDisplay("0.8")               -> "0.8"
 //   PowerFactorForDisplay("1")                 -> "1"
 std::string PowerFactorForDisplay(std::string_view text);
+
+// What the grid, the totals panel and the calculation report show, one rule
+// for all three. With `decimals` (the places chosen), results and totals are
+// rounded to them, derived power factors and the totals' cosφ and tanφ by
+// PowerFactorForDisplay; without, everything in full. The bus voltage of an
+// empty Un and typed texts show as they are, a name on one line (its line
+// breaks and tabs as spaces, as a spreadsheet's multi-line cell may give it).
+std::string ShownText(const LoadTable& table, std::size_t row, Column column, std::optional<int> decimals);
+// A cell of the plain text column `index`: on one line.
+std::string ShownExtraText(const LoadTable& table, std::size_t row, std::size_t index);
+// A total's text: a fault's reason, or nothing, as it is.
+std::string ShownTotal(const LoadTable& table, Total total, std::optional<int> decimals);
 
 }  // namespace tarquel

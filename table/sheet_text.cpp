@@ -180,7 +180,7 @@ void AppendField(std::string& out, std::string_view text, char delimiter, FieldF
     out += '"';
 }
 
-std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, char delimiter, bool totals) {
+std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, char delimiter, SheetEnd end) {
     std::string out;
     out.reserve(160 * (rows.size() + 30));
     const std::vector<std::string>& extra = table.ExtraColumns();
@@ -222,16 +222,19 @@ std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, c
         }
         out += kLineEnd;
     }
-    if (!totals) return out;
+    if (end == SheetEnd::Rows) return out;
 
     out += kLineEnd;
-    const auto labelled = [&](std::string_view label, std::string_view value) {
+    const auto labelled = [&](std::string_view label, std::string_view value, FieldForm form = FieldForm::Number) {
         AppendField(out, label, delimiter, FieldForm::Text);
         out += delimiter;
-        AppendField(out, value, delimiter, FieldForm::Number);
+        AppendField(out, value, delimiter, form);
         out += kLineEnd;
     };
     for (const Parameter parameter : kAllParameters) labelled(Label(parameter), table.ParameterText(parameter));
+    if (end == SheetEnd::File) {
+        for (const Detail detail : kAllDetails) labelled(Label(detail), table.Details().Text(detail), FieldForm::Text);
+    }
     for (const Total total : kAllTotals) labelled(Label(total), table.Value(total).text);
     labelled(kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;

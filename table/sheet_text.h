@@ -41,10 +41,16 @@ enum class FieldForm {
 // quote or a line break is quoted, quotes doubled.
 void AppendField(std::string& out, std::string_view text, char delimiter, FieldForm form);
 
+// What follows the rows.
+enum class SheetEnd {
+    Rows,    // nothing: a copy of rows
+    Totals,  // a blank line and the labelled lines of the parameters, the totals and the rows left out
+    File,    // those with the project's details after the parameters, as the table's file keeps them
+};
+
 // The header and the listed rows as the file and the copies lay them out,
-// CRLF line ends; with `totals`, then a blank line and the labelled lines of
-// the parameters, the totals and the rows left out.
-std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, char delimiter, bool totals);
+// CRLF line ends, then what `end` says.
+std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, char delimiter, SheetEnd end);
 
 // ---------------------------------------------------------------------------
 // Reading

@@ -60,8 +60,8 @@ bool SameText(std::string_view written, std::string_view expected) {
 
 // What a labelled line stands for.
 struct Labelled {
-    enum Kind { ParameterLine, TotalLine, LeftOutLine } kind;
-    std::size_t index;  // of the parameter or total
+    enum Kind { ParameterLine, DetailLine, TotalLine, LeftOutLine } kind;
+    std::size_t index;  // of the parameter, detail or total
 };
 
 std::optional<Labelled> LabelOf(const SheetRecord& record) {
@@ -72,6 +72,9 @@ std::optional<Labelled> LabelOf(const SheetRecord& record) {
     if (label.empty()) return std::nullopt;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         if (SameText(label, Label(kAllParameters[i]))) return Labelled{Labelled::ParameterLine, i};
+    }
+    for (std::size_t i = 0; i < kDetailCount; ++i) {
+        if (SameText(label, Label(kAllDetails[i]))) return Labelled{Labelled::DetailLine, i};
     }
     for (std::size_t i = 0; i < kTotalCount; ++i) {
         if (SameText(label, Label(kAllTotals[i]))) return Labelled{Labelled::TotalLine, i};
@@ -191,6 +194,7 @@ private:
     SheetLayout layout_;
     std::vector<GroupInput> rows_;
     ParameterTexts parameters_ = DefaultParameters();
+    ProjectDetails details_;  // a file without them leaves them empty, and says nothing of it
     std::vector<std::string> ignored_;
     std::vector<bool> named_;  // by field index: an untitled field already named in ignored_
     std::vector<StoredRow> stored_;
@@ -254,6 +258,9 @@ void Reader::ReadLabelled(const SheetRecord& record, Labelled labelled) {
                 parameterLines_[labelled.index] = record.line;
                 parameters_[labelled.index] = value;
             }
+            return;
+        case Labelled::DetailLine:
+            details_.texts[labelled.index] = value;
             return;
         case Labelled::TotalLine:
             storedTotals_.emplace_back(kAllTotals[labelled.index], value);
@@ -375,7 +382,7 @@ TableFile Reader::Finish() && {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");
     }
     const ParameterTexts parameters = parameters_;
-    file_.table.Load(std::move(rows_), parameters, layout_.extraColumns);
+    file_.table.Load(std::move(rows_), parameters, layout_.extraColumns, std::move(details_));
     NameUnreadable();
     CompareWithInputs();
     return std::move(file_);
@@ -386,7 +393,7 @@ TableFile Reader::Finish() && {
 std::string WriteTableFile(const LoadTable& table) {
     std::vector<std::size_t> all(table.RowCount());
     for (std::size_t row = 0; row < all.size(); ++row) all[row] = row;
-    return std::string(kByteOrderMark) + SheetOf(table, all, ',', true);
+    return std::string(kByteOrderMark) + SheetOf(table, all, ',', SheetEnd::File);
 }
 
 std::variant<TableFile, ReadError> ReadTableFile(std::string_view bytes, const AnsiDecoder& ansi) {

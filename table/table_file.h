@@ -7,7 +7,9 @@
 // fields with commas, quotes or line breaks in quotes, quotes doubled. A header
 // of the column titles with their units, one line per row with its inputs as
 // typed and its results in full, then a blank line and one labelled line per
-// parameter, per total and for the rows left out, as CopyTable lays them out:
+// parameter, per detail of the project (工程名称, ..., 日期: the file's own,
+// empty ones too), per total and for the rows left out, as CopyTable lays them
+// out without the project's details:
 //
 //   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
 //   1,照明,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
@@ -16,6 +18,8 @@
 //
 //   母线电压 Un (V),380
 //   有功同时系数 K∑p,0.9
+//   …
+//   工程名称,一号楼
 //   …
 //   变压器容量,500 kVA
 //   变压器负荷率,0.737608695652174

@@ -29,11 +29,12 @@ print(f"{'CalculateLoad, in-memory sheet (ns)':48} {ns['CalculateLoad']:6.0f}   
 PY
 table_json=$(mktemp)
 file_json=$(mktemp)
-for bench in table_bench:"$table_json" table_file_bench:"$file_json"; do
+report_json=$(mktemp)
+for bench in table_bench:"$table_json" table_file_bench:"$file_json" report_bench:"$report_json"; do
   build/bench/bench/${bench%%:*} --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_format=json \
     --benchmark_out="${bench#*:}" --benchmark_out_format=json >/dev/null
 done
-/usr/bin/python3 - "$table_json" "$file_json" <<'PY'
+/usr/bin/python3 - "$table_json" "$file_json" "$report_json" <<'PY'
 import json, statistics, sys
 def medians(path):  # milliseconds, median of the repetitions
     times = {}
@@ -53,8 +54,12 @@ print()
 print(f"{'load table file, 10,000 rows (median of 5)':40} {'ms':>8}")
 for name, value in medians(sys.argv[2]).items():
     print(f"{name:40} {value:8.3f}   (< 50)")
+print()
+print(f"{'calculation report, 10,000 rows (median)':40} {'ms':>8}")
+for name, value in medians(sys.argv[3]).items():
+    print(f"{name:40} {value:8.3f}   (export well under 1000)")
 PY
-rm -f "$table_json" "$file_json"
+rm -f "$table_json" "$file_json" "$report_json"
 rm -f "$json"
 if [ "${1:-}" = "--window" ]; then
   bash tools/window-bench.sh

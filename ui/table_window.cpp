@@ -36,7 +36,7 @@ static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
 
 enum Command : UINT {
-    kNew = 0x2F0, kOpen, kSave, kSaveAs,
+    kNew = 0x2F0, kOpen, kSave, kSaveAs, kProjectDetails, kPreviewReport, kPrintReport, kExportReport,
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
     kMoveUp, kMoveDown, kGoToTotals, kCloseTable, kFillDown, kSelectAll,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
@@ -85,6 +85,11 @@ constexpr CommandEntry kFileCommands[] = {
     {kOpen, L"打开(&O)…\tCtrl+O", 'O', kCtrl, false},
     {kSave, L"保存(&S)\tCtrl+S", 'S', kCtrl, false},
     {kSaveAs, L"另存为(&A)…\tCtrl+Shift+S", 'S', kCtrl | kShift, false},
+    {0, nullptr, 0, kNone, false},
+    {kProjectDetails, L"工程信息(&I)…", 0, kNone, false},
+    {kPreviewReport, L"打印预览(&V)…", 0, kNone, false},
+    {kPrintReport, L"打印(&P)…\tCtrl+P", 'P', kCtrl, false},
+    {kExportReport, L"导出计算书(&E)…", 0, kNone, false},
     {0, nullptr, 0, kNone, false},
     {kCloseTable, L"关闭(&C)\tAlt+F4", 0, kNone, false},
 };
@@ -585,6 +590,12 @@ void TableWindow::Run(UINT command) {
         case kSaveAs:
             Save(command == kSaveAs || path_.empty());
             break;
+        case kProjectDetails:
+        case kPreviewReport:
+        case kPrintReport:
+        case kExportReport:
+            RunReport(command);
+            break;
         default:
             if (command >= kDecimalsFirst && command <= kDecimalsFirst + kWhole) {
                 decimals_ = command == kDecimalsFirst + kWhole ? std::nullopt
@@ -593,6 +604,30 @@ void TableWindow::Run(UINT command) {
             }
             break;
     }
+}
+
+// The report is made from the table as it stands, its numbers as the grid shows them.
+void TableWindow::RunReport(UINT command) {
+    if (command == kProjectDetails) {
+        if (const auto details = EditProjectDetails(instance_, window_, table_.Details())) {
+            if (table_.SetDetails(*details)) Changed();
+        }
+        return;
+    }
+    const Report report = BuildReport(table_, decimals_);
+    const std::wstring name = L"负荷计算书 - " + DocumentName();
+    std::optional<std::wstring> notice;
+    if (command == kPreviewReport) {
+        if (!preview_) preview_ = std::make_unique<ReportPreview>(instance_);
+        preview_->Show(window_, report, name);
+    } else if (command == kPrintReport) {
+        notice = PrintReport(window_, LayOutReport(report), name);
+    } else {
+        std::wstring suggested = path_.empty() ? std::wstring(L"负荷计算书") : FileNameOf(path_);
+        if (const std::size_t dot = suggested.rfind(L'.'); dot != std::wstring::npos && dot > 0) suggested.resize(dot);
+        notice = ExportReport(window_, report, suggested + L"-计算书.docx");
+    }
+    if (notice) Notify(*notice);
 }
 
 // Whatever is being typed, in a cell or a parameter, is kept before any command.
@@ -851,16 +886,9 @@ std::wstring TableWindow::FullText(std::size_t row, int column) const {
 
 std::wstring TableWindow::DisplayText(std::size_t row, int column) const {
     if (row >= table_.RowCount()) return column == 0 ? L"*" : L"";
+    // As the report shows it too: results rounded to the chosen places, a name on one line.
     const std::optional<Column> which = ColumnAt(column);
-    // A name or note from a multi-line spreadsheet cell shows on its one line.
-    if (!which || which == Column::Group) return OneLine(FullText(row, column));
-    const std::string text = table_.Text(row, *which);
-    const CellKind kind = table_.Kind(row, *which);
-    // Results are shown to the chosen places, a derived power factor to four at most
-    // (two that differ must look different); a derived Un and what was typed, as they are.
-    if (decimals_ && kind == CellKind::Derived && which != Column::Un) return ToUtf16(PowerFactorForDisplay(text));
-    if (decimals_ && kind == CellKind::Result) return ToUtf16(RoundedForDisplay(text, *decimals_));
-    return ToUtf16(text);
+    return ToUtf16(which ? ShownText(table_, row, *which, decimals_) : ShownExtraText(table_, row, ExtraAt(column)));
 }
 
 bool TableWindow::Editable(int column) const {

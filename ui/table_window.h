@@ -15,6 +15,7 @@
 #include "handles.h"
 #include "library_window.h"
 #include "load_table.h"
+#include "report_window.h"
 #include "totals_panel.h"
 
 namespace tarquel {
@@ -82,6 +83,7 @@ private:
     void Select(const Touched& touched);
     void ShowStatus();
     void SetFonts();
+    void RunReport(UINT command);  // the project's details and the calculation report
 
     // GridSource: the table's cells as the grid shows them.
     std::size_t RowCount() const override { return table_.RowCount(); }
@@ -111,6 +113,7 @@ private:
     UniqueFont font_;
     std::unique_ptr<CellGrid> grid_;
     std::unique_ptr<TotalsPanel> totals_;
+    std::unique_ptr<ReportPreview> preview_;
     LoadTable table_;
     std::optional<int> decimals_ = 2;  // places shown, or the full values; the full text is in the tooltip, the copy and the file
     std::vector<GridColumn> gridColumns_;  // the table's columns, then its plain text columns

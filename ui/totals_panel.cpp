@@ -80,13 +80,8 @@ void TotalsPanel::Show(const LoadTable& table, std::optional<int> decimals) {
         const std::size_t i = IndexOf(total);
         fullTexts_[i] = ToUtf16(value.text);
         faults_[i] = value.state == TotalState::Fault;
-        // Power factors to four places at most, as in the grid, whatever places the rest show.
-        const bool powerFactor = total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 ||
-                                 total == Total::CosPhiAfter;
-        std::wstring shown = fullTexts_[i];
-        if (value.state == TotalState::Value && decimals) {
-            shown = ToUtf16(powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals));
-        }
+        // Power factors to four places at most, as in the grid and the report, whatever places the rest show.
+        const std::wstring shown = ToUtf16(ShownTotal(table, total, decimals));
         if (WindowText(totalBoxes_[i]) != shown) SetWindowTextW(totalBoxes_[i], shown.c_str());
     }
     SetWindowTextW(leftOut_, LeftOutNote(table.LeftOutCount()).c_str());

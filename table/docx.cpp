@@ -1,0 +1,299 @@
+#include "docx.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace tarquel {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The container
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+void Put16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// ---------------------------------------------------------------------------
+// Text in XML
+
+// Characters XML cannot carry (controls other than tab and line breaks) become spaces.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        }
+    }
+}
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+constexpr std::string_view kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A run of text; blanks at its ends are kept only when the run says so.
+void AppendRun(std::string& out, std::string_view text, bool bold = false) {
+    if (text.empty()) return;
+    out += "<w:r>";
+    if (bold) out += "<w:rPr><w:b/></w:rPr>";
+    const bool blankEnds = text.front() == ' ' || text.back() == ' ';
+    out += blankEnds ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+    AppendEscaped(out, text);
+    out += "</w:t></w:r>";
+}
+
+void AppendParagraph(std::string& out, std::string_view style, std::string_view text, bool bold = false) {
+    out += "<w:p>";
+    if (!style.empty()) {
+        out += "<w:pPr><w:pStyle w:val=\"";
+        out += style;
+        out += "\"/></w:pPr>";
+    }
+    AppendRun(out, text, bold);
+    out += "</w:p>";
+}
+
+// Tenths of a millimetre in twentieths of a point, as Word measures pages.
+int Twips(int tenthsOfMm) { return static_cast<int>((static_cast<long long>(tenthsOfMm) * 1440 + 127) / 254); }
+
+void AppendTable(std::string& out, const ReportTable& table) {
+    const int textWidth = Twips(ReportPage::kTextWidth);
+    const int shares = std::accumulate(table.columns.begin(), table.columns.end(), 0,
+                                       [](int sum, const ReportTable::Column& c) { return sum + c.width; });
+    std::vector<std::string> widths;  // of each column, in twips, as attribute text
+    int given = 0;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const int width = i + 1 == table.columns.size() ? textWidth - given
+                                                        : textWidth * table.columns[i].width / std::max(shares, 1);
+        given += width;
+        widths.push_back(std::to_string(width));
+    }
+    out += "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(textWidth) +
+           "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblBorders>";
+    for (const char* edge : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        out += "<w:";
+        out += edge;
+        out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+    }
+    out += "</w:tblBorders><w:tblCellMar><w:left w:w=\"28\" w:type=\"dxa\"/><w:right w:w=\"28\" w:type=\"dxa\"/>"
+           "</w:tblCellMar></w:tblPr><w:tblGrid>";
+    for (const std::string& width : widths) out += "<w:gridCol w:w=\"" + width + "\"/>";
+    out += "</w:tblGrid>";
+
+    const auto row = [&](const auto& cellText, bool header, bool bold) {
+        out += header ? "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" : "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            // The grid gives every column its width; the header's cells say it again for readers
+            // that look at the first row only. The rest stay lean: 10,000 rows make 110,000 cells.
+            if (header) {
+                out += "<w:tc><w:tcPr><w:tcW w:w=\"";
+                out += widths[i];
+                out += "\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>";
+            } else {
+                out += "<w:tc>";
+            }
+            AppendParagraph(out, header ? "TableHead" : table.columns[i].number ? "TableNumber" : "TableText",
+                            cellText(i), bold);
+            out += "</w:tc>";
+        }
+        out += "</w:tr>";
+    };
+    row([&](std::size_t i) -> std::string_view { return table.columns[i].title; }, true, false);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string>& cells = table.rows[r];
+        const bool bold = table.totalRow && r + 1 == table.rows.size();
+        row([&](std::size_t i) -> std::string_view { return i < cells.size() ? cells[i] : std::string_view(); },
+            false, bold);
+    }
+    out += "</w:tbl>";
+}
+
+std::string Document(const Report& report) {
+    std::string out(kXmlDeclaration);
+    std::size_t cells = 0;
+    for (const ReportBlock& block : report.blocks) cells += block.table.rows.size() * block.table.columns.size();
+    out.reserve(4096 + cells * 150);
+    out += "<w:document xmlns:w=\"" + std::string(kMain) + "\" xmlns:r=\"" + std::string(kRelationships) + "\"><w:body>";
+    AppendParagraph(out, "Title", report.title);
+    for (const auto& [label, text] : report.details) AppendParagraph(out, "Details", label + "：" + text);
+    for (const ReportBlock& block : report.blocks) {
+        switch (block.kind) {
+            case ReportBlock::Kind::Heading:
+                AppendParagraph(out, block.level <= 1 ? "Heading1" : "Heading2", block.text);
+                break;
+            case ReportBlock::Kind::Paragraph: AppendParagraph(out, "", block.text); break;
+            case ReportBlock::Kind::Formula: AppendParagraph(out, "Formula", block.text); break;
+            case ReportBlock::Kind::Table:
+                AppendTable(out, block.table);
+                AppendParagraph(out, "AfterTable", "");  // Word wants a paragraph between a table and what follows
+                break;
+        }
+    }
+    out += "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>"
+           "<w:pgSz w:w=\"" + std::to_string(Twips(ReportPage::kWidth)) + "\" w:h=\"" +
+           std::to_string(Twips(ReportPage::kHeight)) + "\"/><w:pgMar w:top=\"" + std::to_string(Twips(ReportPage::kTop)) +
+           "\" w:right=\"" + std::to_string(Twips(ReportPage::kRight)) + "\" w:bottom=\"" +
+           std::to_string(Twips(ReportPage::kBottom)) + "\" w:left=\"" + std::to_string(Twips(ReportPage::kLeft)) +
+           "\" w:header=\"567\" w:footer=\"567\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+    return out;
+}
+
+// "第 N 页 共 M 页" with the page number and count as fields Word fills in.
+std::string Footer() {
+    const auto text = [](std::string_view t) { return "<w:r><w:t xml:space=\"preserve\">" + std::string(t) + "</w:t></w:r>"; };
+    const auto field = [](std::string_view name) {
+        return "<w:fldSimple w:instr=\" " + std::string(name) + " \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
+    };
+    return std::string(kXmlDeclaration) + "<w:ftr xmlns:w=\"" + std::string(kMain) +
+           "\"><w:p><w:pPr><w:pStyle w:val=\"Footer\"/></w:pPr>" + text("第 ") + field("PAGE") + text(" 页 共 ") +
+           field("NUMPAGES") + text(" 页") + "</w:p></w:ftr>";
+}
+
+// Sizes in half-points: 10.5 pt (五号) body, 9 pt (小五) in tables.
+constexpr std::string_view kStyles = R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">
+<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="SimSun" w:hAnsi="SimSun" w:eastAsia="宋体" w:cs="SimSun"/><w:sz w:val="21"/><w:szCs w:val="21"/><w:lang w:val="en-US" w:eastAsia="zh-CN"/></w:rPr></w:rPrDefault>
+<w:pPrDefault><w:pPr><w:spacing w:before="0" w:after="60" w:line="312" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
+<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>
+<w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/><w:pPr><w:jc w:val="center"/><w:spacing w:before="240" w:after="360"/></w:pPr><w:rPr><w:b/><w:sz w:val="36"/><w:szCs w:val="36"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="Details"><w:name w:val="Project Details"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="1260"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/><w:pPr><w:keepNext/><w:spacing w:before="360" w:after="120"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="28"/><w:szCs w:val="28"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="60"/><w:outlineLvl w:val="1"/></w:pPr><w:rPr><w:b/><w:sz w:val="24"/><w:szCs w:val="24"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="Formula"><w:name w:val="Formula"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="840"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="TableText"><w:name w:val="Table Text"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="20" w:after="20" w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:sz w:val="18"/><w:szCs w:val="18"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="TableNumber"><w:name w:val="Table Number"/><w:basedOn w:val="TableText"/><w:pPr><w:jc w:val="right"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="TableHead"><w:name w:val="Table Heading"/><w:basedOn w:val="TableText"/><w:pPr><w:jc w:val="center"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="AfterTable"><w:name w:val="After Table"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:after="0" w:line="120" w:lineRule="exact"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="Footer"><w:name w:val="footer"/><w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:sz w:val="18"/><w:szCs w:val="18"/></w:rPr></w:style>
+</w:styles>)";
+
+constexpr std::string_view kContentTypes = R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>
+<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>
+<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>
+</Types>)";
+
+constexpr std::string_view kPackageRelationships = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>
+</Relationships>)";
+
+constexpr std::string_view kDocumentRelationships = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rIdStyles" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+<Relationship Id="rIdFooter" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>
+</Relationships>)";
+
+// The document's title as the file's properties show it: "负荷计算书 一号楼".
+std::string CoreProperties(const Report& report) {
+    std::string title = report.title;
+    if (!report.details.empty() && !report.details.front().second.empty()) title += " " + report.details.front().second;
+    std::string out(kXmlDeclaration);
+    out += "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>";
+    AppendEscaped(out, title);
+    out += "</dc:title></cp:coreProperties>";
+    return out;
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char b : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& parts) {
+    constexpr std::uint32_t kVersion = 20;       // 2.0: what a stored entry needs
+    constexpr std::uint32_t kDosDate = 0x0021;   // 1 January 1980, no time: the parts carry no date of their own
+    std::string out, directory;
+    std::size_t total = 0;
+    for (const auto& part : parts) total += part.first.size() + part.second.size() + 30;
+    out.reserve(total);
+    for (const auto& [name, data] : parts) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+        const std::uint32_t crc = Crc32(data);
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto nameSize = static_cast<std::uint32_t>(name.size());
+        Put32(out, 0x04034B50);  // local file header
+        Put16(out, kVersion);
+        Put16(out, 0);  // flags
+        Put16(out, 0);  // stored
+        Put16(out, 0);  // time
+        Put16(out, kDosDate);
+        Put32(out, crc);
+        Put32(out, size);
+        Put32(out, size);
+        Put16(out, nameSize);
+        Put16(out, 0);  // no extra field
+        out += name;
+        out += data;
+
+        Put32(directory, 0x02014B50);  // central directory header
+        Put16(directory, kVersion);
+        Put16(directory, kVersion);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, kDosDate);
+        Put32(directory, crc);
+        Put32(directory, size);
+        Put32(directory, size);
+        Put16(directory, nameSize);
+        Put16(directory, 0);  // extra
+        Put16(directory, 0);  // comment
+        Put16(directory, 0);  // disk
+        Put16(directory, 0);  // internal attributes
+        Put32(directory, 0);  // external attributes
+        Put32(directory, offset);
+        directory += name;
+    }
+    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+    const auto count = static_cast<std::uint32_t>(parts.size());
+    out += directory;
+    Put32(out, 0x06054B50);  // end of central directory
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, count);
+    Put16(out, count);
+    Put32(out, static_cast<std::uint32_t>(directory.size()));
+    Put32(out, directoryOffset);
+    Put16(out, 0);
+    return out;
+}
+
+std::string WriteDocx(const Report& report) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    parts.emplace_back("[Content_Types].xml", std::string(kXmlDeclaration) + std::string(kContentTypes));
+    parts.emplace_back("_rels/.rels", std::string(kXmlDeclaration) + std::string(kPackageRelationships));
+    parts.emplace_back("word/document.xml", Document(report));
+    parts.emplace_back("word/_rels/document.xml.rels", std::string(kXmlDeclaration) + std::string(kDocumentRelationships));
+    parts.emplace_back("word/styles.xml", std::string(kXmlDeclaration) + std::string(kStyles));
+    parts.emplace_back("word/footer1.xml", Footer());
+    parts.emplace_back("docProps/core.xml", CoreProperties(report));
+    return StoredZip(parts);
+}
+
+}  // namespace tarquel

@@ -1,0 +1,276 @@
+#include "report.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "number_text.h"
+#include "wording.h"
+
+namespace tarquel {
+
+namespace {
+
+// The group table's column widths in the order of Column, in millimetres of
+// the 165 the A4 page leaves: each title fits its column in 9 pt 宋体, the name
+// takes what the numbers leave.
+// 类别, shown only where a row has one, takes its width from the name's as a plain text column does.
+constexpr std::array<int, kColumnCount> kWidths = {9, 41, 20, 14, 8, 10, 10, 11, 15, 18, 16, 13};
+// A plain text column (备注, ...) takes its width from the name's, down to this;
+// beyond that the columns share the page by their widths.
+constexpr int kExtraWidth = 20, kNarrowestName = 20;
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// Appends the blocks of the report, numbering the headings as they come, so
+// that a section added anywhere renumbers the ones after it.
+class Writer {
+public:
+    explicit Writer(Report& report) : report_(report) {}
+
+    void Section(std::string_view title) {
+        ++section_;
+        subsection_ = 0;
+        Add(ReportBlock::Kind::Heading, Counted(section_) + " " + std::string(title), 1);
+    }
+    void Subsection(std::string_view title) {
+        ++subsection_;
+        Add(ReportBlock::Kind::Heading, Counted(section_) + "." + Counted(subsection_) + " " + std::string(title), 2);
+    }
+    void Paragraph(std::string text) { Add(ReportBlock::Kind::Paragraph, std::move(text), 1); }
+    void Formula(std::string text) { Add(ReportBlock::Kind::Formula, std::move(text), 1); }
+    void Table(ReportTable table) {
+        ReportBlock block;
+        block.kind = ReportBlock::Kind::Table;
+        block.table = std::move(table);
+        report_.blocks.push_back(std::move(block));
+    }
+
+private:
+    void Add(ReportBlock::Kind kind, std::string text, int level) {
+        ReportBlock block;
+        block.kind = kind;
+        block.text = std::move(text);
+        block.level = level;
+        report_.blocks.push_back(std::move(block));
+    }
+
+    Report& report_;
+    std::size_t section_ = 0, subsection_ = 0;
+};
+
+// What one section needs to write itself.
+struct Context {
+    const LoadTable& table;
+    std::optional<int> decimals;
+
+    const TotalValue& Value(Total total) const { return table.Value(total); }
+    bool Has(Total total) const { return Value(total).state == TotalState::Value; }
+    // A total's value as the totals panel shows it, or nothing in particular when it has none.
+    std::string Shown(Total total) const { return Has(total) ? ShownTotal(table, total, decimals) : std::string("—"); }
+    // A parameter as the number the totals read it as ("０.９", "90%" -> "0.9"), or its text when it is none.
+    std::string Shown(Parameter parameter) const {
+        const std::string& text = table.ParameterText(parameter);
+        const ParsedNumber parsed = ParseNumber(SpreadsheetNumeral(text));
+        return parsed.status == ParseStatus::Ok ? FormatNumber(parsed.value).str() : text;
+    }
+};
+
+// "P = K∑p × ΣPjs = 0.9 × 377.00 = 339.30 kW", or the reason P has no value.
+// `values` is the right-hand side with the values put in.
+void TotalLine(Writer& out, const Context& c, Total total, std::string_view symbol, std::string_view formula,
+               const std::string& values, std::string_view unit) {
+    const TotalValue& value = c.Value(total);
+    std::string line = std::string(symbol);
+    if (!formula.empty()) line += " = " + std::string(formula);
+    if (value.state == TotalState::Value) {
+        if (!values.empty()) line += " = " + values;
+        line += " = " + c.Shown(total);
+        if (!unit.empty()) line += " " + std::string(unit);
+    } else {
+        line += "：无法计算，" + OneLine(value.text);
+    }
+    out.Formula(std::move(line));
+}
+
+// ---------------------------------------------------------------------------
+// The sections, in order
+
+void Method(Writer& out, const Context& c) {
+    out.Section("计算依据与方法");
+    out.Paragraph("本计算书按需要系数法计算各用电设备组的计算负荷，再乘以同时系数得出总计算负荷，"
+                  "按目标功率因数计算无功补偿容量，并据补偿后的视在功率选择变压器。各计算结果按显示的数值逐步代入下一步计算。");
+    out.Paragraph("各用电设备组：");
+    out.Formula("Pjs = Kx × Ps");
+    out.Formula("Qjs = Pjs × tanφ");
+    out.Formula("Sjs = √(Pjs² + Qjs²)");
+    out.Formula("Ijs = Sjs ÷ (Un × 1.732) × 1000");
+    out.Paragraph("合计（计入同时系数）：");
+    out.Formula("P = K∑p × ΣPjs，Q = K∑q × ΣQjs");
+    out.Formula("S = √(P² + Q²)，I = S ÷ (Un × 1.732) × 1000，cosφ = P ÷ S");
+    out.Paragraph("无功补偿：");
+    out.Formula("tanφ₁ = Q ÷ P，tanφ₂ = √(1 − cos²φ₂) ÷ cosφ₂");
+    out.Formula("Qc = P × (tanφ₁ − tanφ₂)");
+    out.Formula("Q′ = Q − Qc，S′ = √(P² + Q′²)，I′ = S′ ÷ (Un × 1.732) × 1000，cosφ′ = P ÷ S′");
+    out.Paragraph("变压器负荷率：");
+    out.Formula("β = S′ ÷ (n × Se) ≤ βmax");
+    out.Paragraph("式中 Ps、Pjs、P 的单位为 kW，Qjs、Q、Qc 为 kvar，Sjs、S、Se 为 kVA，Un 为 V，Ijs、I 为 A；"
+                  "Se 为变压器额定容量，n 为台数，βmax 为负荷率上限。");
+    out.Paragraph("计算采用的参数：");
+    for (const Parameter parameter : kAllParameters) {
+        out.Formula(std::string(Label(parameter)) + "：" + c.Shown(parameter));
+    }
+}
+
+void Groups(Writer& out, const Context& c) {
+    const LoadTable& table = c.table;
+    out.Section("用电设备组计算负荷");
+    // The plain text columns some row fills, in the grid's order.
+    std::vector<std::size_t> extra;
+    for (std::size_t i = 0; i < table.ExtraColumns().size(); ++i) {
+        for (std::size_t row = 0; row < table.RowCount(); ++row) {
+            if (!table.ExtraText(row, i).empty()) {
+                extra.push_back(i);
+                break;
+            }
+        }
+    }
+    std::vector<Column> shown;
+    bool categorised = false;
+    for (std::size_t row = 0; row < table.RowCount() && !categorised; ++row) {
+        categorised = !table.Text(row, Column::Category).empty();
+    }
+    for (const Column column : kAllColumns) {
+        if (column != Column::Category || categorised) shown.push_back(column);
+    }
+    const int taken = kExtraWidth * static_cast<int>(extra.size()) + (categorised ? kWidths[static_cast<std::size_t>(Column::Category)] : 0);
+    ReportTable grid;
+    for (const Column column : shown) {
+        int width = kWidths[static_cast<std::size_t>(column)];
+        if (column == Column::Group) width = std::max(kNarrowestName, width - taken);
+        grid.columns.push_back({std::string(Title(column)), width, Describe(column).numeric});
+    }
+    for (const std::size_t i : extra) grid.columns.push_back({table.ExtraColumns()[i], kExtraWidth, false});
+    grid.rows.reserve(table.RowCount() + 1);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        std::vector<std::string>& cells = grid.rows.emplace_back();
+        cells.reserve(grid.columns.size());
+        for (const Column column : shown) cells.push_back(ShownText(table, row, column, c.decimals));
+        for (const std::size_t i : extra) cells.push_back(ShownExtraText(table, row, i));
+    }
+    // 合计: the sums before the simultaneity coefficients, under their columns.
+    std::vector<std::string>& sums = grid.rows.emplace_back(grid.columns.size());
+    const auto put = [&](Column column, std::string text) {
+        sums[static_cast<std::size_t>(std::find(shown.begin(), shown.end(), column) - shown.begin())] = std::move(text);
+    };
+    put(Column::Group, "合计");
+    put(Column::Ps, c.Has(Total::SumPs) ? c.Shown(Total::SumPs) : "");
+    put(Column::Pjs, c.Has(Total::SumPjs) ? c.Shown(Total::SumPjs) : "");
+    put(Column::Qjs, c.Has(Total::SumQjs) ? c.Shown(Total::SumQjs) : "");
+    grid.totalRow = true;
+    out.Table(std::move(grid));
+
+    if (table.LeftOutCount() == 0) return;
+    out.Paragraph("以下 " + Counted(table.LeftOutCount()) + " 行的输入有误，未计入合计：");
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const auto& problem = table.Problem(row);
+        if (!problem) continue;
+        const std::string& name = table.Input(row).group;
+        out.Paragraph("第 " + Counted(row + 1) + " 行" + (name.empty() ? "" : "（" + OneLine(name) + "）") + "：" +
+                      OneLine(problem->reason));
+    }
+}
+
+void Totals(Writer& out, const Context& c) {
+    out.Section("计算负荷合计与无功补偿");
+    if (c.Value(Total::SumPjs).state == TotalState::None) {
+        out.Paragraph("表中没有计入合计的用电设备组，没有合计。");
+        return;
+    }
+    using T = Total;
+    const std::string kp = c.Shown(Parameter::KSumP), kq = c.Shown(Parameter::KSumQ);
+    const std::string un = c.Shown(Parameter::BusVoltage);
+    out.Subsection("计算负荷");
+    TotalLine(out, c, T::SumPs, "ΣPs", "", "", "kW");
+    TotalLine(out, c, T::SumPjs, "ΣPjs", "", "", "kW");
+    TotalLine(out, c, T::SumQjs, "ΣQjs", "", "", "kvar");
+    TotalLine(out, c, T::P, "P", "K∑p × ΣPjs", kp + " × " + c.Shown(T::SumPjs), "kW");
+    TotalLine(out, c, T::Q, "Q", "K∑q × ΣQjs", kq + " × " + c.Shown(T::SumQjs), "kvar");
+    TotalLine(out, c, T::S, "S", "√(P² + Q²)", "√(" + c.Shown(T::P) + "² + " + c.Shown(T::Q) + "²)", "kVA");
+    TotalLine(out, c, T::I, "I", "S ÷ (Un × 1.732) × 1000", c.Shown(T::S) + " ÷ (" + un + " × 1.732) × 1000", "A");
+    TotalLine(out, c, T::CosPhi, "cosφ", "P ÷ S", c.Shown(T::P) + " ÷ " + c.Shown(T::S), "");
+
+    out.Subsection("无功功率补偿");
+    out.Paragraph("补偿到目标功率因数 cosφ₂ = " + c.Shown(Parameter::TargetCosPhi) + "：");
+    TotalLine(out, c, T::TanPhi1, "tanφ₁", "Q ÷ P", c.Shown(T::Q) + " ÷ " + c.Shown(T::P), "");
+    TotalLine(out, c, T::TanPhi2, "tanφ₂", "√(1 − cos²φ₂) ÷ cosφ₂", "", "");
+    TotalLine(out, c, T::Qc, "Qc", "P × (tanφ₁ − tanφ₂)",
+              c.Shown(T::P) + " × (" + c.Shown(T::TanPhi1) + " − " + c.Shown(T::TanPhi2) + ")", "kvar");
+    TotalLine(out, c, T::QAfter, "Q′", "Q − Qc", c.Shown(T::Q) + " − " + c.Shown(T::Qc), "kvar");
+    TotalLine(out, c, T::SAfter, "S′", "√(P² + Q′²)", "√(" + c.Shown(T::P) + "² + " + c.Shown(T::QAfter) + "²)",
+              "kVA");
+    TotalLine(out, c, T::IAfter, "I′", "S′ ÷ (Un × 1.732) × 1000",
+              c.Shown(T::SAfter) + " ÷ (" + un + " × 1.732) × 1000", "A");
+    TotalLine(out, c, T::CosPhiAfter, "cosφ′", "P ÷ S′", c.Shown(T::P) + " ÷ " + c.Shown(T::SAfter), "");
+}
+
+void Transformer(Writer& out, const Context& c) {
+    out.Section("变压器选择");
+    const TotalValue& transformer = c.Value(Total::Transformer);
+    if (transformer.state == TotalState::None) {
+        out.Paragraph("表中没有计入合计的用电设备组，不选择变压器。");
+        return;
+    }
+    if (transformer.state == TotalState::Fault) {
+        out.Paragraph("无法选择变压器：" + OneLine(transformer.text));
+        return;
+    }
+    // "500 kVA", or "2 × 1600 kVA" for several units.
+    std::string units = "1", rating = transformer.text;
+    if (const std::size_t times = rating.find(" × "); times != std::string::npos) {
+        units = rating.substr(0, times);
+        rating.erase(0, times + std::string_view(" × ").size());
+    }
+    const std::string se = rating.substr(0, rating.find(' '));
+    const std::string capacity = units == "1" ? se : units + " × " + se;
+    out.Paragraph("按补偿后视在功率 S′ = " + c.Shown(Total::SAfter) + " kVA 选用 " + units + " 台 " + rating +
+                  " 变压器，负荷率 β = S′ ÷ " + (units == "1" ? "Se" : "(n × Se)") + " = " + c.Shown(Total::SAfter) +
+                  " ÷ " + (units == "1" ? capacity : "(" + capacity + ")") + " = " + c.Shown(Total::LoadRate) +
+                  "，不超过负荷率上限 " + c.Shown(Parameter::LoadRateLimit) + "。");
+}
+
+// Later blocks (single-phase loads, the 10 kV side) take their place in this list.
+using SectionWriter = void (*)(Writer&, const Context&);
+constexpr SectionWriter kSections[] = {Method, Groups, Totals, Transformer};
+
+}  // namespace
+
+Report BuildReport(const LoadTable& table, std::optional<int> decimals) {
+    Report report;
+    report.title = "负荷计算书";
+    for (const Detail detail : kAllDetails) {
+        report.details.emplace_back(std::string(Label(detail)), table.Details().Text(detail));
+    }
+    Writer out(report);
+    const Context context{table, decimals};
+    for (const SectionWriter section : kSections) section(out, context);
+    return report;
+}
+
+std::string PageFooter(std::size_t page, std::size_t pages) {
+    return "第 " + Counted(page) + " 页 共 " + Counted(pages) + " 页";
+}
+
+}  // namespace tarquel

@@ -1,0 +1,292 @@
+// The calculation report's content, the project details it names (kept in the
+// table's file and undone like any edit), and the ZIP container of its Word file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ansi_decoder.h"
+#include "docx.h"
+#include "fixtures.h"
+#include "load_table.h"
+#include "report.h"
+#include "table_file.h"
+
+namespace tarquel {
+namespace {
+
+using testing_table::Group;
+using testing_table::Parameters;
+
+LoadTable Example() {
+    GroupInput lighting = Group("照明", "120", "0.8", "0.9", "", "380");
+    LoadTable table;
+    table.Load({lighting, Group("空调", "300", "0.75", "", "0.75", "380"), Group("水泵", "80", "0.7", "", "1.02", "380")},
+               DefaultParameters());
+    return table;
+}
+
+ProjectDetails Details() {
+    ProjectDetails details;
+    details.Text(Detail::Project) = "一号楼, \"A\" 座";  // a comma and quotes for the file's quoting
+    details.Text(Detail::Part) = "1# 变电所";
+    details.Text(Detail::Designer) = "张三";
+    details.Text(Detail::Checker) = "=李四";  // a spreadsheet would take it for a formula
+    details.Text(Detail::Date) = "2026-12-12";
+    return details;
+}
+
+std::vector<std::string> TextsOf(const Report& report, ReportBlock::Kind kind) {
+    std::vector<std::string> texts;
+    for (const ReportBlock& block : report.blocks) {
+        if (block.kind == kind) texts.push_back(block.text);
+    }
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+const ReportTable& GroupTable(const Report& report) {
+    const auto table = std::find_if(report.blocks.begin(), report.blocks.end(),
+                                    [](const ReportBlock& b) { return b.kind == ReportBlock::Kind::Table; });
+    EXPECT_NE(table, report.blocks.end());
+    return table->table;
+}
+
+// ---------------------------------------------------------------------------
+// Project details
+
+TEST(ProjectDetails, SavedInTheFileAndReadBack) {
+    LoadTable table = Example();
+    ASSERT_TRUE(table.SetDetails(Details()));
+    const std::string bytes = WriteTableFile(table);
+    // Labelled lines among the parameters, before the totals.
+    const std::size_t detail = bytes.find("\r\n工程名称,\"一号楼, \"\"A\"\" 座\"\r\n子项/变电所,1# 变电所\r\n");
+    ASSERT_NE(detail, std::string::npos);
+    EXPECT_LT(bytes.find("变压器负荷率上限,0.85"), detail);
+    EXPECT_GT(bytes.find("设备功率 ΣPs (kW)"), detail);
+
+    auto read = ReadTableFile(bytes, testing_file::Ansi936ToUtf8);
+    ASSERT_TRUE(std::holds_alternative<TableFile>(read));
+    const TableFile& file = std::get<TableFile>(read);
+    EXPECT_EQ(file.table.Details(), Details());
+    EXPECT_TRUE(file.notices.empty());
+    EXPECT_FALSE(file.table.Modified());
+    // The file's own: a copy of the table for a spreadsheet has the totals without them.
+    EXPECT_EQ(CopyTable(table).find("工程名称"), std::string::npos);
+    EXPECT_NE(CopyTable(table).find("变压器负荷率上限\t0.85"), std::string::npos);
+}
+
+TEST(ProjectDetails, OldFileOpensWithThemEmpty) {
+    const std::string old = "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V)\r\n1,泵,4,0.5,0.8,,380\r\n\r\n"
+                            "母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
+                            "目标功率因数 cosφ₂,0.92\r\n变压器负荷率上限,0.85\r\n";
+    auto read = ReadTableFile(old, testing_file::Ansi936ToUtf8);
+    ASSERT_TRUE(std::holds_alternative<TableFile>(read));
+    EXPECT_TRUE(std::get<TableFile>(read).table.Details().Empty());
+    EXPECT_TRUE(std::get<TableFile>(read).notices.empty());
+}
+
+TEST(ProjectDetails, OneUndoableStepThatModifiesTheTable) {
+    LoadTable table = Example();
+    EXPECT_FALSE(table.SetDetails({}));  // nothing changes
+    EXPECT_FALSE(table.Modified());
+    ASSERT_TRUE(table.SetDetails(Details()));
+    EXPECT_TRUE(table.Modified());
+    EXPECT_FALSE(table.SetDetails(Details()));
+    ASSERT_TRUE(table.Undo());
+    EXPECT_TRUE(table.Details().Empty());
+    EXPECT_FALSE(table.Modified());
+    ASSERT_TRUE(table.Redo());
+    EXPECT_EQ(table.Details(), Details());
+    EXPECT_EQ(table.Value(Total::Transformer).text, "500 kVA");  // the totals stand as they were
+}
+
+// ---------------------------------------------------------------------------
+// The report's content
+
+TEST(Report, TitleDetailsAndSectionsInOrder) {
+    LoadTable table = Example();
+    table.SetDetails(Details());
+    const Report report = BuildReport(table, 2);
+    EXPECT_EQ(report.title, "负荷计算书");
+    ASSERT_EQ(report.details.size(), 6u);
+    EXPECT_EQ(report.details[0], (std::pair<std::string, std::string>("工程名称", "一号楼, \"A\" 座")));
+    EXPECT_EQ(report.details[4], (std::pair<std::string, std::string>("审核", "")));
+    const std::vector<std::string> headings = TextsOf(report, ReportBlock::Kind::Heading);
+    const std::vector<std::string> expected = {"1 计算依据与方法", "2 用电设备组计算负荷", "3 计算负荷合计与无功补偿",
+                                               "3.1 计算负荷", "3.2 无功功率补偿", "4 变压器选择"};
+    EXPECT_EQ(headings, expected);
+}
+
+// The group table: the grid's titles, cells as the grid shows them, a 合计 row.
+// 46.4949220644339 shows as 46.49 and 46.495; 0.484322104837853 (derived) as a
+// power factor does, to four places whatever the results show: 0.4843.
+TEST(Report, GroupTableShowsTheGridsCells) {
+    const LoadTable table = Example();
+    struct Case {
+        std::optional<int> decimals;
+        std::vector<std::string> lighting, sums;
+    };
+    const Case cases[] = {
+        {2,
+         {"1", "照明", "120", "0.8", "0.9", "0.4843", "380", "96.00", "46.49", "106.67", "162.07"},
+         {"", "合计", "500.00", "", "", "", "", "377.00", "272.36", "", ""}},
+        {3,
+         {"1", "照明", "120", "0.8", "0.9", "0.4843", "380", "96.000", "46.495", "106.667", "162.068"},
+         {"", "合计", "500.000", "", "", "", "", "377.000", "272.365", "", ""}},
+        {std::nullopt,
+         {"1", "照明", "120", "0.8", "0.9", "0.484322104837853", "380", "96", "46.4949220644339", "106.666666666667",
+          "162.067987520765"},
+         {"", "合计", "500", "", "", "", "", "377", "272.364922064434", "", ""}},
+    };
+    for (const Case& c : cases) {
+        const Report report = BuildReport(table, c.decimals);
+        const ReportTable& grid = GroupTable(report);
+        ASSERT_EQ(grid.columns.size(), kColumnCount - 1) << "no row has a 类别: the column is left out";
+        EXPECT_EQ(grid.columns[2].title, "Ps (kW)");
+        EXPECT_EQ(grid.columns[10].title, "Ijs (A)");
+        EXPECT_FALSE(grid.columns[1].number);
+        EXPECT_TRUE(grid.columns[7].number);
+        ASSERT_EQ(grid.rows.size(), 4u);
+        EXPECT_EQ(grid.rows[0], c.lighting) << c.decimals.value_or(-1);
+        EXPECT_EQ(grid.rows[3], c.sums) << c.decimals.value_or(-1);
+        EXPECT_TRUE(grid.totalRow);
+    }
+}
+
+// The plain text columns some row fills follow the table's own, as in the grid;
+// one no row fills is left out. A row without a Un of its own is at the bus
+// voltage, shown as the parameter is typed, not rounded; a name on one line.
+TEST(Report, GroupTableHasThePlainTextColumnsThatHoldData) {
+    GroupInput pump = Group("水泵\r\n（消防）", "80", "0.7", "", "1.02", "");
+    pump.extra = {"", "WP1"};
+    GroupInput lighting = Group("照明", "120", "0.8", "0.9", "", "380");
+    lighting.extra = {"", "", "=见系统图"};
+    LoadTable table;
+    table.Load({lighting, pump}, Parameters("400", "0.9", "0.95", "0.92", "0.85"), {"备注", "回路编号", "说明"});
+    const Report report = BuildReport(table, 2);
+    const ReportTable& grid = GroupTable(report);
+    std::vector<std::string> titles;
+    for (const ReportTable::Column& column : grid.columns) titles.push_back(column.title);
+    const std::vector<std::string> expected = {"序号",     "用电设备组", "Ps (kW)",    "Kx",        "cosφ",    "Tanφ",
+                                               "Un (V)",   "Pjs (kW)",   "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)", "回路编号",
+                                               "说明"};
+    EXPECT_EQ(titles, expected);
+    EXPECT_FALSE(grid.columns[11].number);
+    // Pjs = 0.7 × 80 = 56, Qjs = 56 × 1.02 = 57.12; cosφ = 1 ÷ √(1 + 1.02²) = 0.700071.
+    const std::vector<std::string> row = {"2",     "水泵  （消防）", "80",    "0.7", "0.7001", "1.02",
+                                          "400",   "56.00",          "57.12", "79.99", "115.46", "WP1", ""};
+    ASSERT_EQ(grid.rows.size(), 3u);
+    EXPECT_EQ(grid.rows[1], row);
+    EXPECT_EQ(grid.rows[0][12], "=见系统图");
+    EXPECT_EQ(grid.rows[2].size(), expected.size());  // 合计
+    EXPECT_EQ(grid.rows[2][1], "合计");
+
+    // One plain text column takes its room from the name's: the others keep the 165 mm they share.
+    LoadTable noted;
+    noted.Load({lighting}, DefaultParameters(), {"备注", "回路编号", "说明"});
+    const Report notedReport = BuildReport(noted, 2);
+    const ReportTable& narrower = GroupTable(notedReport);
+    ASSERT_EQ(narrower.columns.size(), kColumnCount);  // 类别 left out, 备注 in
+    int width = 0;
+    for (const ReportTable::Column& column : narrower.columns) width += column.width;
+    EXPECT_EQ(width, 165);
+
+    // A row with a 类别 brings the column, after 用电设备组, out of the name's room too.
+    GroupInput categorised = lighting;
+    categorised.category = "照明（含插座）500~3000 m²";
+    noted.Load({categorised}, DefaultParameters(), {"备注", "回路编号", "说明"});
+    const Report categorisedReport = BuildReport(noted, 2);
+    const ReportTable& withCategory = GroupTable(categorisedReport);
+    ASSERT_EQ(withCategory.columns.size(), kColumnCount + 1);
+    EXPECT_EQ(withCategory.columns[2].title, "类别");
+    EXPECT_EQ(withCategory.rows[0][2], "照明（含插座）500~3000 m²");
+    EXPECT_EQ(withCategory.rows[1][3], narrower.rows[1][2]) << "the sums stay under Ps";
+    EXPECT_LT(withCategory.columns[1].width, narrower.columns[1].width);
+}
+
+// The totals with their values put in, worked by hand: P = 0.9 × 377 = 339.3,
+// S′ = 339.3 ÷ 0.92 = 368.80 (cosφ′ reaches the target), 368.80 ÷ 500 = 0.74.
+TEST(Report, FormulasWithTheirValues) {
+    const Report report = BuildReport(Example(), 2);
+    const std::vector<std::string> formulas = TextsOf(report, ReportBlock::Kind::Formula);
+    EXPECT_TRUE(Contains(formulas, "P = K∑p × ΣPjs = 0.9 × 377.00 = 339.30 kW"));
+    EXPECT_TRUE(Contains(formulas, "ΣPs = 500.00 kW"));
+    EXPECT_TRUE(Contains(formulas, "cosφ′ = P ÷ S′ = 339.30 ÷ 368.80 = 0.92"));
+    // Power factors as the totals panel shows them, to four places: S = √(339.3² + 258.7467²) = 426.7017,
+    // cosφ = 0.795169, tanφ₁ = 258.7467 ÷ 339.3 = 0.762590, tanφ₂ = √(1 − 0.92²) ÷ 0.92 = 0.425998.
+    EXPECT_TRUE(Contains(formulas, "cosφ = P ÷ S = 339.30 ÷ 426.70 = 0.7952"));
+    EXPECT_TRUE(Contains(formulas, "Qc = P × (tanφ₁ − tanφ₂) = 339.30 × (0.7626 − 0.426) = 114.21 kvar"));
+    EXPECT_TRUE(Contains(formulas, "有功同时系数 K∑p：0.9"));
+    const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
+    EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 368.80 kVA 选用 1 台 500 kVA 变压器，"
+                                     "负荷率 β = S′ ÷ Se = 368.80 ÷ 500 = 0.74，不超过负荷率上限 0.85。"));
+}
+
+// More than one 2500 kVA unit carries: the count and the rating in the sentence.
+TEST(Report, SeveralTransformersInOneSentence) {
+    LoadTable table;
+    // P = 0.9 × 4000 = 3600 at cosφ 1: S′ = 3600 > 2500 × 0.85, and 2 × 2000 × 0.85 = 3400 < 3600 ≤ 2 × 2500 × 0.85.
+    table.Load({Group("大负荷", "4000", "1", "1", "", "380")}, DefaultParameters());
+    ASSERT_EQ(table.Value(Total::Transformer).text, "2 × 2500 kVA");
+    const std::vector<std::string> paragraphs = TextsOf(BuildReport(table, 2), ReportBlock::Kind::Paragraph);
+    EXPECT_TRUE(Contains(paragraphs, "按补偿后视在功率 S′ = 3600.00 kVA 选用 2 台 2500 kVA 变压器，"
+                                     "负荷率 β = S′ ÷ (n × Se) = 3600.00 ÷ (2 × 2500) = 0.72，不超过负荷率上限 0.85。"));
+}
+
+TEST(Report, BadRowsListedUnderTheTableAndFaultsInPlace) {
+    LoadTable table = Example();
+    table.SetText(2, Column::Un, "x");
+    table.SetParameter(Parameter::KSumQ, "abc");
+    const Report report = BuildReport(table, 2);
+    EXPECT_EQ(GroupTable(report).rows[2][static_cast<std::size_t>(Column::Pjs)], "");
+    const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
+    EXPECT_TRUE(Contains(paragraphs, "以下 1 行的输入有误，未计入合计："));
+    EXPECT_TRUE(Contains(paragraphs, "第 3 行（水泵）：Un 不是有效的数字。 请输入一个数，例如 0.8、380 或 1.5E-3。"))
+        << table.Problem(2)->reason;
+    const std::vector<std::string> formulas = TextsOf(report, ReportBlock::Kind::Formula);
+    EXPECT_TRUE(Contains(formulas, "P = K∑p × ΣPjs = 0.9 × 321.00 = 288.90 kW"));
+    EXPECT_TRUE(Contains(formulas, "Q = K∑q × ΣQjs：无法计算，无功同时系数 K∑q 不是有效的数字。"));
+    EXPECT_TRUE(Contains(paragraphs, "无法选择变压器：无功同时系数 K∑q 不是有效的数字。"));
+}
+
+TEST(Report, EmptyTableSaysSo) {
+    const Report report = BuildReport(LoadTable(), 2);
+    const ReportTable& grid = GroupTable(report);
+    ASSERT_EQ(grid.rows.size(), 1u);
+    EXPECT_EQ(grid.rows[0][1], "合计");
+    const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
+    EXPECT_TRUE(Contains(paragraphs, "表中没有计入合计的用电设备组，没有合计。"));
+    EXPECT_TRUE(Contains(paragraphs, "表中没有计入合计的用电设备组，不选择变压器。"));
+}
+
+TEST(Report, PageFooter) {
+    EXPECT_EQ(PageFooter(1, 1), "第 1 页 共 1 页");
+    EXPECT_EQ(PageFooter(12, 250), "第 12 页 共 250 页");
+}
+
+// ---------------------------------------------------------------------------
+// The container (read back by a real ZIP reader in check_report_docx.py)
+
+TEST(Docx, Crc32CheckValues) {
+    EXPECT_EQ(Crc32(""), 0u);
+    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the standard check value of this CRC
+    EXPECT_EQ(Crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+}
+
+TEST(Docx, StoredZipLayout) {
+    const std::string zip = StoredZip({{"a.txt", "hello"}, {"b/c.xml", ""}});
+    // Two local headers of 30 bytes with name and data, two directory entries of 46, the end record of 22.
+    EXPECT_EQ(zip.size(), (30u + 5 + 5) + (30u + 7) + (46u + 5) + (46u + 7) + 22);
+    EXPECT_EQ(zip.substr(0, 4), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(zip.substr(zip.size() - 22, 4), std::string("PK\x05\x06", 4));
+    EXPECT_EQ(zip.substr(30, 10), "a.txthello");
+}
+
+}  // namespace
+}  // namespace tarquel
