@@ -118,7 +118,7 @@ void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t 
         }
         columns = Sorted(columns);
         rows = Sorted(rows);
-        ASSERT_EQ(columns.size(), tarquel::kColumnCount + 1);
+        ASSERT_EQ(columns.size(), tarquel::kColumnCount);  // the rules between the columns; 类别, empty, left out
         ASSERT_EQ(rows.size(), part.rowCount + 2);  // above and below the header, below each row
         ASSERT_EQ(rows.front(), part.top);
         ASSERT_EQ(rows[1], part.headerBottom);
@@ -144,7 +144,7 @@ void ExpectTableDrawnAsLaidOut(const tarquel::ReportLayout& layout, std::size_t 
         for (const tarquel::PageText& text : page.texts) {
             if (text.box.top == part.top && text.box.bottom == part.headerBottom) titles.push_back(text.text);
         }
-        ASSERT_EQ(titles.size(), tarquel::kColumnCount);
+        ASSERT_EQ(titles.size(), tarquel::kColumnCount - 1);  // no 类别 in these groups
         EXPECT_EQ(titles[0], L"序号");
         EXPECT_EQ(titles[1], L"用电设备组");
         EXPECT_EQ(titles[7], L"Pjs (kW)");
