@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculate_load.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 
 namespace {

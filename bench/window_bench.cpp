@@ -245,6 +245,16 @@ int main(int argc, char** argv) {
     std::printf("  ratio to the bare window                 %8.2f\n", Median(tarquelMs) / Median(bareMs));
     std::printf("  ratio to the floor                       %8.2f   (goal <= 1.10)\n",
                 Median(tarquelMs) / Median(floorMs));
+    // The machine's load varies from one start to the next: the spread of the
+    // ratios of starts made one after the other says how far the medians can be trusted.
+    for (auto [name, times] : {std::pair{"bare window", &bareMs}, std::pair{"floor", &floorMs}}) {
+        if (runs < 1) break;
+        std::vector<double> ratios;
+        for (int i = 0; i < runs; ++i) ratios.push_back(tarquelMs[i] / (*times)[i]);
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  ratio to the %-11s run by run: median %.2f, quartiles %.2f-%.2f, range %.2f-%.2f\n", name,
+                    Median(ratios), ratios[runs / 4], ratios[(3 * runs) / 4], ratios.front(), ratios.back());
+    }
 
     // Click to results: a sent BM_CLICK returns when the click has been handled;
     // the round trip of a sent WM_NULL is the cost of asking across processes.

@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display_text.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "sheet_text.h"
 #include "number_text.h"
+#include "single_phase.h"
 
 namespace {
 
@@ -87,6 +91,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Total total : kAllTotals) {
         if (copy.Value(total) != original.Value(total)) std::abort();
+    }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (copy.Value(value) != original.Value(value)) std::abort();
+    }
+    if (copy.Rule() != original.Rule()) std::abort();
+
+    // Whatever 接线 holds: a connection whose canonical text reads back as itself, or a reason.
+    for (const GroupInput& row : pasted.rows) {
+        const ParsedConnection parsed = ParseConnection(row.connection);
+        if (parsed.ok() ? ParseConnection(ConnectionText(parsed.connection)).connection != parsed.connection
+                        : parsed.connection != Connection::ThreePhase) {
+            std::abort();
+        }
+    }
+
+    // The pasted texts as the parameters too, so that any text reaches the supply chain: every
+    // total is empty, a number as FormatNumber writes it, or a fault with its reason.
+    ParameterTexts parameters = DefaultParameters();
+    for (std::size_t i = 0; i < pasted.rows.size() && i < kParameterCount; ++i) {
+        const GroupInput& row = pasted.rows[i];
+        const std::string* texts[] = {&row.group, &row.ps, &row.kx, &row.cosPhi, &row.tanPhi, &row.un, &row.grade, &row.use};
+        parameters[i] = *texts[i % std::size(texts)];
+    }
+    LoadTable chained;
+    chained.Load(pasted.rows, parameters);
+    for (const Total total : kAllTotals) {
+        const TotalValue& value = chained.Value(total);
+        switch (value.state) {
+            case TotalState::None: break;
+            case TotalState::Fault:
+                if (value.text.empty()) std::abort();
+                break;
+            case TotalState::Value:
+                if (total == Total::Transformer || total == Total::TransformerNote) break;
+                if (ParseNumber(value.text).status != ParseStatus::Ok || FormatNumber(ParseNumber(value.text).value) != value.text) {
+                    std::abort();
+                }
+                break;
+        }
     }
 
     // Pasting into a table: one step, undone completely.

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(back.table.ExtraColumns() == table.ExtraColumns());
     Require(back.table.RowCount() == table.RowCount());
+    Require(back.table.Rule().applied == table.Rule().applied);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         // Numbers typed in full-width digits come back in ASCII: the same value, the same state.
         Require(back.table.Input(row).group == table.Input(row).group);
@@ -63,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const ParsedNumber a = ParseNumber(was), b = ParseNumber(is);
             Require(was == is || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
         }
+    }
+    // The supply chain's parameters and the rows' 负荷等级 and 用途 come back with them: so do the totals.
+    for (const Total total : kAllTotals) {
+        const TotalValue &was = table.Value(total), &is = back.table.Value(total);
+        const ParsedNumber a = ParseNumber(was.text), b = ParseNumber(is.text);
+        Require(was.state == is.state);
+        Require(was.text == is.text || (a.status == ParseStatus::Ok && b.status == ParseStatus::Ok && a.value == b.value));
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "load_table.h"
+#include "clipboard_text.h"
 #include "sheet_text.h"
 #include "wording.h"
 
@@ -25,6 +25,9 @@ bool IsTotalsLabel(std::string_view text) {
     }
     for (const Total total : kAllTotals) {
         if (text == Label(total)) return true;
+    }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (text == Label(value)) return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "load_table.h"
 #include "number_text.h"
 #include "sheet_text.h"
 #include "wording.h"

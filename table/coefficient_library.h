@@ -31,10 +31,12 @@
 #include <variant>
 #include <vector>
 
-#include "load_table.h"
 #include "text_encoding.h"
+#include "vocabulary.h"
 
 namespace tarquel {
+
+class LoadTable;
 
 // A coefficient as its source writes it: one value ("0.9"), a range from one
 // end to the other in the source's order ("1~0.9", "0.18~0.22"), or nothing.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "load_table.h"
+#include "display_text.h"
 #include "number_text.h"
 
 namespace tarquel {
@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kMostDecimals = 20;
 constexpr double kFixedLimit = 1e15;  // from here on FormatNumber itself writes an exponent
-
-std::string OnOneLine(std::string_view text) {
-    std::string line(text);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
-    return line;
-}
 
 // The value in fixed notation with `places` decimals, correctly rounded
 // (ties to even, as to_chars does).
@@ -58,29 +52,6 @@ std::string PowerFactorForDisplay(std::string_view text) {
     while (shown.back() == '0') shown.pop_back();
     if (shown.back() == '.') shown.pop_back();
     return shown;
-}
-
-std::string ShownText(const LoadTable& table, std::size_t row, Column column, std::optional<int> decimals) {
-    std::string text = table.Text(row, column);
-    if (column == Column::Group) return OnOneLine(text);
-    if (!decimals) return text;
-    switch (table.Kind(row, column)) {
-        case CellKind::Result: return RoundedForDisplay(text, *decimals);
-        case CellKind::Derived: return column == Column::Un ? text : PowerFactorForDisplay(text);
-        default: return text;
-    }
-}
-
-std::string ShownExtraText(const LoadTable& table, std::size_t row, std::size_t index) {
-    return OnOneLine(table.ExtraText(row, index));
-}
-
-std::string ShownTotal(const LoadTable& table, Total total, std::optional<int> decimals) {
-    const TotalValue& value = table.Value(total);
-    if (value.state != TotalState::Value || !decimals) return value.text;
-    const bool powerFactor =
-        total == Total::CosPhi || total == Total::TanPhi1 || total == Total::TanPhi2 || total == Total::CosPhiAfter;
-    return powerFactor ? PowerFactorForDisplay(value.text) : RoundedForDisplay(value.text, *decimals);
 }
 
 }  // namespace tarquel

@@ -11,7 +11,9 @@
 #include "calculate_load.h"
 #include "describe_error.h"
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 #include "power_factor.h"
+#include "single_phase.h"
 #include "totals.h"
 
 namespace tarquel {
@@ -31,10 +33,13 @@ constexpr ColumnDescription kColumns[] = {
     {Column::CosPhi, "cosφ", "cosφ", "cos|功率因数", true},
     {Column::TanPhi, "Tanφ", "Tanφ", "tgφ|tan|tg", true},
     {Column::Un, "Un (V)", "Un", "u|ue|电压|额定电压", true},
+    {Column::Connection, "接线", "接线", "相别|相序|接入相", false},
     {Column::Pjs, "Pjs (kW)", "Pjs", "pc|有功功率|计算有功功率", true},
     {Column::Qjs, "Qjs (kvar)", "Qjs", "qc|无功功率|计算无功功率", true},
     {Column::Sjs, "Sjs (kVA)", "Sjs", "sc|视在功率|计算视在功率", true},
     {Column::Ijs, "Ijs (A)", "Ijs", "ic|计算电流", true},
+    {Column::Grade, "负荷等级", "负荷等级", "负荷级别|负荷分级|等级", false},
+    {Column::Use, "用途", "用途", "负荷用途|负荷性质|平时", false},
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
@@ -138,6 +143,9 @@ const std::string* GroupInput::TextOf(Column column) const {
         case Column::CosPhi: return &cosPhi;
         case Column::TanPhi: return &tanPhi;
         case Column::Un: return &un;
+        case Column::Connection: return &connection;
+        case Column::Grade: return &grade;
+        case Column::Use: return &use;
         default: return nullptr;
     }
 }
@@ -158,7 +166,9 @@ std::string LoadTable::Text(std::size_t row, Column column) const {
         case Column::Ijs: return r.results[3];
         case Column::CosPhi:
             return r.input.typed == PowerFactor::CosPhi ? r.input.cosPhi : CosPhiFromTanPhi(r.input.tanPhi);
-        case Column::Un: return r.input.un.empty() ? ParameterText(Parameter::BusVoltage) : r.input.un;
+        case Column::Un:
+            if (!r.input.un.empty()) return r.input.un;
+            return std::string(r.lineToNeutral ? kLineToNeutralUn : std::string_view(ParameterText(Parameter::BusVoltage)));
         default: return *r.input.TextOf(column);
     }
 }
@@ -217,7 +227,11 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
     Row& row = *shared;
     row.input = std::move(input);
     const GroupInput& in = row.input;
-    const std::string un = in.un.empty() ? std::string(busVoltage) : in.un;
+    const ParsedConnection connection = ParseConnection(in.connection);
+    row.singlePhase = IsSinglePhase(connection.connection);
+    row.lineToNeutral = row.singlePhase && !IsLineToLine(connection.connection);
+    // An empty Un is the voltage the load sits on: the bus's, or between a line and neutral 220 V.
+    const std::string un = in.un.empty() ? std::string(EmptyUnVoltage(connection.connection, busVoltage)) : in.un;
     const std::string& typedPowerFactor = cosPhiTyped ? in.cosPhi : in.tanPhi;
     if (in.ps.empty() && in.kx.empty() && typedPowerFactor.empty()) return shared;  // a heading or spacer
 
@@ -225,6 +239,10 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
         row.state = RowState::LeftOut;
         row.problem = RowProblem{cell, std::move(reason)};
     };
+    if (!connection.ok()) {
+        leaveOut(Column::Connection, connection.fault);
+        return shared;
+    }
     // Form1 asks for all four before it converts any; cosφ and Tanφ are one input in two forms.
     const std::pair<Column, const std::string*> required[] = {
         {Column::Ps, &in.ps}, {Column::Kx, &in.kx}, {Column::CosPhi, &typedPowerFactor}, {Column::Un, &un}};
@@ -238,19 +256,36 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
         leaveOut(Column::CosPhi, std::move(cosPhiFault));
         return shared;
     }
+    const std::optional<LoadClass> loadClass = LoadClassOf(in.grade);
+    const std::optional<LoadUse> use = LoadUseOf(in.use);
+    if (!loadClass || !use) {
+        leaveOut(loadClass ? Column::Use : Column::Grade, std::string(loadClass ? kLoadUseReason : kLoadClassReason));
+        return shared;
+    }
+    row.use = *use;
+    row.class12 = *loadClass != LoadClass::Third;
 
     // Numbers as a spreadsheet writes them ("1,200", "70%") are read as the numerals they stand for.
     MemorySheet sheet(SpreadsheetNumeral(in.kx), SpreadsheetNumeral(in.ps), SpreadsheetNumeral(un),
                       SpreadsheetNumeral(in.tanPhi));
     try {
-        CalculateLoad(sheet);  // Done: every input is filled
+        try {
+            CalculateLoad(sheet);  // Done: every input is filled
+        } catch (const CalculationError& error) {
+            if (!row.singlePhase || error.step() != Field::Ijs) throw;  // a single-phase load's current is its own step
+        }
+        if (row.singlePhase) CalculateSinglePhaseCurrent(sheet);
     } catch (const CalculationError& error) {
         const auto typedText = [&](Column column) {  // the text the user typed
             return column == Column::TanPhi && cosPhiTyped ? Column::CosPhi : column;
         };
         std::string reason = DescribeError(error);
         if (error.failure() != Failure::Overflow) {
-            leaveOut(typedText(ColumnOf(InputsBehind(error).front())), std::move(reason));
+            const Column cell = typedText(ColumnOf(InputsBehind(error).front()));
+            if (cell == Column::Un && in.un.empty() && row.singlePhase && !row.lineToNeutral) {
+                reason += "\n两相之间的负荷 Un 为空时取母线电压 Un。";
+            }
+            leaveOut(cell, std::move(reason));
             return shared;
         }
         // The reason names the inputs to blame and no others; the first is marked.
@@ -271,6 +306,12 @@ LoadTable::SharedRow LoadTable::Compute(GroupInput input, std::string_view busVo
     row.ps = ParseNumber(SpreadsheetNumeral(in.ps)).value;
     row.pjs = ParseNumber(row.results[0]).value;
     row.qjs = ParseNumber(row.results[1]).value;
+    if (row.singlePhase) {
+        const PhaseLoads loads =
+            PhaseLoadsOf(connection.connection, row.pjs, row.qjs, ParseNumber(SpreadsheetNumeral(in.tanPhi)).value);
+        row.phaseP = loads.p;
+        row.phaseQ = loads.q;
+    }
     return shared;
 }
 
@@ -532,16 +573,47 @@ void LoadTable::Load(std::vector<GroupInput> rows, ParameterTexts parameters, st
 
 void LoadTable::UpdateTotals() {
     RowSums sums;
+    PhaseSums singlePhase;
     leftOut_ = 0;
     for (const SharedRow& shared : rows_) {
         const Row& row = *shared;
         if (row.state == RowState::LeftOut) ++leftOut_;
         if (row.state != RowState::Computed) continue;
+        switch (row.use) {
+            case LoadUse::Standby: ++sums.standby; continue;
+            case LoadUse::Fire:
+                ++sums.fire;
+                sums.firePjs += row.pjs;
+                sums.fireQjs += row.qjs;
+                continue;
+            case LoadUse::Normal: break;
+        }
         ++sums.computed;
         sums.ps += row.ps;
-        sums.pjs += row.pjs;
-        sums.qjs += row.qjs;
+        if (row.class12) {
+            ++sums.class12;
+            sums.class12Pjs += row.pjs;
+            sums.class12Qjs += row.qjs;
+        }
+        if (!row.singlePhase) {
+            sums.pjs += row.pjs;
+            sums.qjs += row.qjs;
+            continue;
+        }
+        ++singlePhase.rows;
+        singlePhase.pjs += row.pjs;
+        singlePhase.qjs += row.qjs;
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            singlePhase.phases.p[phase] += row.phaseP[phase];
+            singlePhase.phases.q[phase] += row.phaseQ[phase];
+        }
     }
+    PhaseOutcome phases = WorkOutPhases(singlePhase, sums.pjs, sums.qjs, parameters_);
+    sums.pjs = phases.sumPjs;
+    sums.qjs = phases.sumQjs;
+    sums.fault = std::move(phases.fault);
+    phaseValues_ = std::move(phases.values);
+    rule_ = std::move(phases.rule);
     totals_ = WorkOutTotals(sums, parameters_);
 }
 

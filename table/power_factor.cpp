@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 
 namespace tarquel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "load_table.h"
+#include "vocabulary.h"
 
 namespace tarquel {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "shown_text.h"
+#include "spreadsheet_numeral.h"
 #include "number_text.h"
 #include "wording.h"
 

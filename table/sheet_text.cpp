@@ -5,6 +5,7 @@
 
 #include "number_text.h"
 #include "power_factor.h"
+#include "single_phase.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -235,6 +236,9 @@ std::string SheetOf(const LoadTable& table, std::span<const std::size_t> rows, c
     if (end == SheetEnd::File) {
         for (const Detail detail : kAllDetails) labelled(Label(detail), table.Details().Text(detail), FieldForm::Text);
     }
+    for (const PhaseValue value : kAllPhaseValues) {
+        if (table.Value(value).state != TotalState::None) labelled(Label(value), table.Value(value).text);
+    }
     for (const Total total : kAllTotals) labelled(Label(total), table.Value(total).text);
     labelled(kLeftOutLabel, Counted(table.LeftOutCount()));
     return out;
@@ -388,6 +392,15 @@ std::optional<SheetLayout> LayoutOf(const std::vector<SheetRecord>& records, Hea
         for (const Column column : {Column::Group, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi, Column::Un}) {
             layout.columns.push_back({column, false});
         }
+        // A field after Un is 接线 only when every one of them reads as a connection: anything else
+        // there is some other column of the designer's, ignored and named rather than marked bad.
+        const std::size_t after = layout.columns.size();
+        if (std::all_of(records.begin(), records.end(), [after](const SheetRecord& r) {
+                const std::string_view field = TrimmedBlanks(r.Field(after));
+                return field.empty() || ParseConnection(field).ok();
+            })) {
+            layout.columns.push_back({Column::Connection, false});
+        }
         layout.titled.assign(layout.columns.size(), true);
         layout.extra.resize(layout.columns.size());
         return layout;
@@ -419,7 +432,9 @@ std::optional<SheetLayout> LayoutOf(const std::vector<SheetRecord>& records, Hea
         if (repeated || (!heading.column && !heading.typedPowerFactor && !title.empty())) {
             heading = {};
             extra = layout.extraColumns.size();
-            layout.extraColumns.emplace_back(title);
+            // A heading repeated on the line of units under no title keeps that heading, so that the column
+            // has a title to be written under and read back by.
+            layout.extraColumns.emplace_back(title.empty() && units ? TrimmedBlanks(units->Field(i)) : title);
         } else if (heading.column) {
             found.push_back(*heading.column);
         } else if (heading.typedPowerFactor) {

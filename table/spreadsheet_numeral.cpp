@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "load_table.h"
+#include "spreadsheet_numeral.h"
 #include "number_text.h"
 #include "wording.h"
 

@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "number_text.h"
+#include "spreadsheet_numeral.h"
 #include "power_factor.h"
+#include "single_phase.h"
 #include "sheet_text.h"
+#include "totals.h"
 #include "wording.h"
 
 namespace tarquel {
@@ -60,8 +63,8 @@ bool SameText(std::string_view written, std::string_view expected) {
 
 // What a labelled line stands for.
 struct Labelled {
-    enum Kind { ParameterLine, DetailLine, TotalLine, LeftOutLine } kind;
-    std::size_t index;  // of the parameter, detail or total
+    enum Kind { ParameterLine, DetailLine, TotalLine, LeftOutLine, PhaseLine } kind;
+    std::size_t index;  // of the parameter, detail, total or phase value
 };
 
 std::optional<Labelled> LabelOf(const SheetRecord& record) {
@@ -80,6 +83,9 @@ std::optional<Labelled> LabelOf(const SheetRecord& record) {
         if (SameText(label, Label(kAllTotals[i]))) return Labelled{Labelled::TotalLine, i};
     }
     if (SameText(label, kLeftOutLabel)) return Labelled{Labelled::LeftOutLine, 0};
+    for (std::size_t i = 0; i < kPhaseValueCount; ++i) {
+        if (SameText(label, Label(kAllPhaseValues[i]))) return Labelled{Labelled::PhaseLine, i};
+    }
     return std::nullopt;
 }
 
@@ -201,6 +207,7 @@ private:
     std::array<std::optional<std::size_t>, kParameterCount> parameterLines_;
     std::array<std::vector<std::size_t>, kParameterCount> repeatedLines_;  // of a parameter given again
     std::vector<std::pair<std::optional<Total>, std::string_view>> storedTotals_;  // none: the rows left out
+    std::vector<std::pair<PhaseValue, std::string_view>> storedPhases_;
     std::vector<std::size_t> unknownMarks_;
 };
 
@@ -268,6 +275,9 @@ void Reader::ReadLabelled(const SheetRecord& record, Labelled labelled) {
         case Labelled::LeftOutLine:
             storedTotals_.emplace_back(std::nullopt, value);
             return;
+        case Labelled::PhaseLine:
+            storedPhases_.emplace_back(kAllPhaseValues[labelled.index], value);
+            return;
     }
 }
 
@@ -321,6 +331,9 @@ void Reader::CompareWithInputs() {
         const std::string computed = total ? table.Value(*total).text : Counted(table.LeftOutCount());
         if (!StillHolds(text, computed)) totals.push_back(Quoted(total ? Label(*total) : kLeftOutLabel));
     }
+    for (const auto& [value, text] : storedPhases_) {
+        if (!StillHolds(text, table.Value(value).text)) totals.push_back(Quoted(Label(value)));
+    }
     if (!totals.empty()) Notice("文件中的" + Joined(totals) + "与按各行算出的不同，已重新计算。");
 }
 
@@ -353,7 +366,10 @@ void Reader::NameUnreadable() {
     }
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const std::string& text = parameters_[i];
-        if (!parameterLines_[i] || text.empty() || ParseNumber(SpreadsheetNumeral(text)).status == ParseStatus::Ok) continue;
+        if (!parameterLines_[i] || text.empty() || kAllParameters[i] == Parameter::LossMode ||  // a word, not a number
+            ReadParameter(parameters_, kAllParameters[i]).fault.empty()) {
+            continue;
+        }
         Notice("第 " + Counted(*parameterLines_[i]) + " 行第 2 列：" + Quoted(Label(kAllParameters[i])) + "的值" +
                Quoted(text) + "不是有效的数字，合计中由它算出的各项都无法计算。");
     }
@@ -365,10 +381,20 @@ TableFile Reader::Finish() && {
         Dropped(Lines(unknownMarks_) + "的" + Quoted(kTypedPowerFactorTitle) + "既不是 cosφ 也不是 Tanφ，已忽略。");
     }
     // The parameters the file lacks, in one sentence: a plain list of groups lacks them all.
+    // Parameters added later are no news to a file saved before them: the supply chain's
+    // take their defaults without a word, the single-phase limit too in a file of
+    // three-phase rows, as all were before it.
+    const bool singlePhase = std::any_of(rows_.begin(), rows_.end(), [](const GroupInput& row) {
+        return IsSinglePhase(ParseConnection(row.connection).connection);
+    });
+    const auto noticed = [singlePhase](Parameter parameter) {
+        return parameter <= Parameter::LoadRateLimit || (singlePhase && parameter == Parameter::SinglePhaseLimit);
+    };
+    const auto expected = static_cast<std::size_t>(std::count_if(kAllParameters.begin(), kAllParameters.end(), noticed));
     std::vector<std::string> missing, defaults;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const Parameter parameter = kAllParameters[i];
-        if (!parameterLines_[i]) {
+        if (!parameterLines_[i] && noticed(parameter)) {
             missing.push_back(Quoted(Label(parameter)));
             defaults.emplace_back(DefaultText(parameter));
         } else if (!repeatedLines_[i].empty()) {
@@ -376,7 +402,7 @@ TableFile Reader::Finish() && {
                     Lines(repeatedLines_[i]) + "的已忽略。");
         }
     }
-    if (missing.size() == kParameterCount) {
+    if (missing.size() == expected) {
         Notice("文件中没有参数，各参数都用默认值。");
     } else if (!missing.empty()) {
         Notice("文件中没有" + Joined(missing) + "，已用默认值 " + Joined(defaults) + "。");

@@ -8,18 +8,20 @@
 // of the column titles with their units, one line per row with its inputs as
 // typed and its results in full, then a blank line and one labelled line per
 // parameter, per detail of the project (工程名称, ..., 日期: the file's own,
-// empty ones too), per total and for the rows left out, as CopyTable lays them
-// out without the project's details:
+// empty ones too), per value of the phase block, per total and for the rows
+// left out, as CopyTable lays them out without the project's details:
 //
-//   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
-//   1,照明,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
-//   2,空调,300,0.75,0.8,0.75,380,225,168.75,281.25,427.327701470767,Tanφ
-//   3,"水泵,消防",80,0.7,0.700071410926058,1.02,380,56,57.12,79.9918395837975,121.538591807156,Tanφ
+//   序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数
+//   1,照明,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,162.067987520765,cosφ
+//   2,空调,300,0.75,0.8,0.75,380,,225,168.75,281.25,427.327701470767,Tanφ
+//   3,"水泵,消防",80,0.7,0.700071410926058,1.02,380,,56,57.12,79.9918395837975,121.538591807156,Tanφ
 //
 //   母线电压 Un (V),380
 //   有功同时系数 K∑p,0.9
 //   …
+//   单相负荷换算界限 (%),15
 //   工程名称,一号楼
+//   单相负荷换算,无单相负荷
 //   …
 //   变压器容量,500 kVA
 //   变压器负荷率,0.737608695652174
@@ -77,13 +79,16 @@ struct TableFile {
 //                    tabs (Excel's "Unicode text")
 //   line ends        CRLF, LF or CR; a field's own line breaks stay as they are
 //   the header       the first line naming an input column by any heading of the shared
-//                    vocabulary (sheet_text.h: "Ps (kW)", "设备容量Pe(kW)", "需要系数Kx");
+//                    vocabulary (sheet_text.h: "Ps (kW)", "设备容量Pe(kW)", "需要系数Kx", "相别");
 //                    lines above it are skipped (a title line added by hand); a line of
 //                    units right below it is skipped too, and names the columns a merged
 //                    title ("计算负荷") left untitled
-//   columns          in any order, missing ones empty (a missing Un: the bus voltage);
+//   columns          in any order, missing ones empty (a missing Un: the bus voltage, or
+//                    220 V between a line and neutral; a missing 接线: three-phase);
 //                    titled columns the table does not compute are kept as plain text
 //                    columns, untitled ones that hold something are ignored
+//   labelled lines   a first field that is a parameter's, a total's, a phase value's or
+//                    kLeftOutLabel's label, nothing after its value; anywhere after the header
 //   rows             every other line that is not wholly empty, in file order; a section
 //                    row ("一,照明负荷") is the heading row "一、照明负荷"
 //   texts            exactly as written: numbers a spreadsheet rewrote ("1.5E+03", "1,200",
@@ -96,11 +101,12 @@ struct TableFile {
 //                    unless the cosφ given derives exactly the Tanφ given and the
 //                    Tanφ does not derive exactly the cosφ
 //
-// Recomputed, not read: 序号, the results, the derived power factor, the totals
-// and the count of rows left out. Where the file's differ from what its inputs
-// give (a spreadsheet's fewer digits, or its own formulas within 1e-9 of ours,
-// aside), a notice says so; rows that compute nothing are not compared but
-// named with the cell and the reason, as are parameters that are no number.
+// Recomputed, not read: 序号, the results, the derived power factor, the phase
+// block, the totals and the count of rows left out. Where the file's differ
+// from what its inputs give (a spreadsheet's fewer digits, or its own formulas
+// within 1e-9 of ours, aside), a notice says so; rows that compute nothing are
+// not compared but named with the cell and the reason, as are parameters that
+// are no number.
 //
 // Notices, for instance:
 //   "以下各列没有标题，已忽略：第 14 列。"
@@ -108,6 +114,7 @@ struct TableFile {
 //   "以下各行未计入合计：第 8 行第 3 列（Ps）：Ps 不是有效的数字。"
 //   "第 3、8 行保存的计算结果与按输入算出的不同，已按输入重新计算。"
 //   "文件中没有“变压器负荷率上限”，已用默认值 0.85。"
+//   (the single-phase limit is missed only in a file with single-phase rows)
 //
 // Errors, for instance:
 //   ""                               -> line 1, column 1: "文件是空的。"

@@ -28,7 +28,7 @@ UINT SystemDpi() {
 
 UINT DpiOf(HWND window) {
     static const auto getDpiForWindow = User32<GetDpiForWindowFn>("GetDpiForWindow");
-    const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
+    const UINT dpi = window && getDpiForWindow ? getDpiForWindow(window) : 0;
     return dpi ? dpi : SystemDpi();
 }
 

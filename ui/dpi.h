@@ -15,6 +15,7 @@ namespace tarquel {
 inline constexpr UINT kReferenceDpi = 96;
 inline constexpr int kTwipsPerInch = 1440;
 
+// The DPI a window is drawn at; for no window (null), the system's DPI.
 UINT DpiOf(HWND window);
 
 // The system's message font (a small dialog font) at the given DPI.

@@ -81,14 +81,18 @@ UniqueFont CaptionFont(HWND window, UINT dpi) {
 }  // namespace
 
 HWND Form1::Create(int show) {
+    // The form sets its icons itself, at its DPI's sizes (LoadIcons).
     if (!RegisterWindowClass(instance_, kClassName, ObjectWindowProcedure<Form1>,
-                             static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))) {
+                             static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), ClassIcon::SetByWindow)) {
         return nullptr;
     }
 
-    // The size follows in OnCreate, once the window's DPI is known.
-    if (!CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
-                         nullptr, instance_, this)) {
+    // Made at its size for the system's DPI, which is the window's own unless
+    // it opens on a monitor of another: OnCreate corrects the size then. (A
+    // resize once the window exists costs as much as a few controls.)
+    const SIZE size = WindowSize(DpiOf(nullptr));
+    if (!CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy,
+                         nullptr, nullptr, instance_, this)) {
         return nullptr;
     }
     ShowWindow(window_, show);  // the first paint follows at once, from the message loop
@@ -156,7 +160,11 @@ bool Form1::OnCreate() {
         if (entry.role == Role::Calculate) button_ = controls_[i];
     }
     const SIZE size = WindowSize(dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     // The load table is reached through the window menu (Alt+Space), leaving the form as it is.
     const HMENU system = GetSystemMenu(window_, FALSE);
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);

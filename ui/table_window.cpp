@@ -13,10 +13,12 @@
 #include <commctrl.h>
 
 #include "clipboard.h"
+#include "clipboard_text.h"
 #include "file_io.h"
 #include "table_file.h"
 #include "dpi.h"
 #include "messages.h"
+#include "shown_text.h"
 #include "window_class.h"
 #include "window_procedure.h"
 #include "text.h"
@@ -31,7 +33,7 @@ constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionI
 
 // Widths at 96 DPI of the table's columns, in the order of Column, and of each plain text column after them.
 // 类别 is narrow: its names show whole in the tooltip and the drop-down, which is as wide as they are.
-constexpr int kWidths[] = {44, 150, 100, 80, 60, 70, 70, 60, 86, 86, 86, 86};
+constexpr int kWidths[] = {44, 150, 100, 80, 60, 70, 70, 60, 56, 86, 86, 86, 86, 64, 56};
 static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
 
@@ -692,7 +694,7 @@ void TableWindow::Changed() {
         grid_->SetColumns(gridColumns_);
     }
     grid_->Refresh();
-    totals_->Show(table_, decimals_);
+    if (totals_->Show(table_, decimals_)) OnSize();  // the phase block opened or closed
     UpdateTitle();
     notice_.clear();
     ShowStatus();

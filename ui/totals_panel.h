@@ -18,6 +18,11 @@ namespace tarquel {
 // "3 行有误，未计入合计", or nothing when every row counts.
 std::wstring LeftOutNote(std::size_t count);
 
+// The supply chain as a block of tab-separated lines: 380 V 侧补偿前, 无功补偿,
+// 补偿后, 变压器损耗 and 10 kV 侧 by cosφ, P, Q, S and I, then the transformer,
+// the fire case and the standby rows; empty while nothing is totalled.
+std::wstring ChainText(const LoadTable& table, int decimals);
+
 class TotalsPanel {
 public:
     // The panel's windows are children of `parent`, with ids from `firstId` on.
@@ -26,8 +31,9 @@ public:
     TotalsPanel& operator=(const TotalsPanel&) = delete;
 
     // Shows the table's parameters and totals, values rounded to `decimals`
-    // places (or whole without a number of places).
-    void Show(const LoadTable& table, std::optional<int> decimals);
+    // places (or whole without a number of places). True when the phase block
+    // opened or closed, and the panel's height changed with it.
+    bool Show(const LoadTable& table, std::optional<int> decimals);
     // The font for every window of the panel, and the sizes at this DPI.
     void SetFont(HFONT font, UINT dpi);
     // The height the panel takes at this width, and placing it in `area`.
@@ -47,7 +53,10 @@ public:
 
 private:
     int ColumnWidth() const;
+    int ColumnsAt(int width) const;
     int RowsAt(int width) const;
+    int PhaseRowsAt(int width) const;
+    int ChainHeight() const;
 
     std::array<HWND, kParameterCount> parameterBoxes_{};
     std::array<HWND, kTotalCount> totalBoxes_{};
@@ -55,6 +64,18 @@ private:
     std::array<bool, kTotalCount> faults_{};
     std::array<HWND, kParameterCount + kTotalCount> captions_{};
     HWND leftOut_ = nullptr;  // says how many rows the totals leave out
+    // The phase block below: the rule in words (or that no row is single-phase)
+    // on one line, then the phases' figures, shown only with single-phase rows.
+    static constexpr std::size_t kPhaseFigures = kPhaseValueCount - 1;  // all but the rule
+    HWND phaseRule_ = nullptr;
+    bool ruleFault_ = false;
+    bool phasesShown_ = false;
+    std::array<HWND, kPhaseFigures> phaseCaptions_{};
+    std::array<HWND, kPhaseFigures> phaseBoxes_{};
+    std::array<std::wstring, kPhaseFigures> phaseTexts_;
+    std::array<bool, kPhaseFigures> phaseFaults_{};
+    HWND chainCaption_ = nullptr, chain_ = nullptr;  // the supply chain as the handbooks set it out
+    int lineHeight_ = 16;
     Tooltip tips_;
     UINT dpi_ = 96;
     int captionWidth_ = 0;  // the widest caption in the font

@@ -4,7 +4,8 @@
 
 namespace tarquel {
 
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background,
+                         ClassIcon icon) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (GetClassInfoExW(instance, name, &windowClass)) return true;
@@ -13,8 +14,12 @@ bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proced
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
-    windowClass.hIcon = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(IDI_TARQUEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    // A class icon costs a load, a small copy the system makes of it and its
+    // conversion for the window manager: not worth it where the window replaces it.
+    if (icon == ClassIcon::Program) {
+        windowClass.hIcon = static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(IDI_TARQUEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    }
     return RegisterClassExW(&windowClass) != 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ansi_decoder.h"
+#include "clipboard_text.h"
 #include "coefficient_library.h"
 #include "fixtures.h"
 #include "load_table.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 
 namespace tarquel {
@@ -68,10 +69,17 @@ const PasteCase kPasteCases[] = {
     {"an unmatched quote takes the rest",
      "\"open\tname\r\nrest",
      {Group("open\tname\r\nrest", "", "", "", "", "")}},
-    {"ragged rows, filled fields beyond the sixth reported",
-     "a\t1\r\nb\t2\t0.8\t\t0.75\t380\textra\r\nc\t3\t1\t\t0\t380\t\t\tmore\r\n",
-     {Group("a", "1", "", "", "", ""), Group("b", "2", "0.8", "", "0.75", "380"), Group("c", "3", "1", "", "0", "380")},
-     false, {"第 7 列", "第 9 列"}},
+    {"ragged rows, filled fields beyond the seventh reported",
+     "a\t1\r\nb\t2\t0.8\t\t0.75\t380\tL1\textra\r\nc\t3\t1\t\t0\t380\t\t\tmore\r\n",
+     {Group("a", "1", "", "", "", ""), Group("b", "2", "0.8", "", "0.75", "380", "L1"),
+      Group("c", "3", "1", "", "0", "380")},
+     false, {"第 8 列", "第 9 列"}},
+    {"a seventh column without a header that is not all connections is no 接线",
+     "a\t1\t1\t\t0\t380\tL1\r\nb\t1\t1\t\t0\t380\t备用\r\n",
+     {Group("a", "1", "1", "", "0", "380"), Group("b", "1", "1", "", "0", "380")}, false, {"第 7 列"}},
+    {"序号 first, then 接线 after Un",
+     "1\t照明\t2\t1\t\t0.5\t\tA相\r\n2\t电焊机\t7\t1\t0.7\t\t\tBC\r\n",
+     {Group("照明", "2", "1", "", "0.5", "", "A相"), Group("电焊机", "7", "1", "0.7", "", "", "BC")}},
     {"full-width numbers kept as given",
      "泵\t\uFF11\uFF12\uFF10\t\uFF10\uFF0E\uFF18\t\t0\u300275\t\uFF13\uFF18\uFF10",
      {Group("泵", "\uFF11\uFF12\uFF10", "\uFF10\uFF0E\uFF18", "", "0\u300275", "\uFF13\uFF18\uFF10")}},
@@ -171,17 +179,17 @@ TEST(Copy, RowsAsSpreadsheetText) {
     const LoadTable table = Fixture();
     const std::size_t rows[] = {0, 1, 2, 3};
     EXPECT_EQ(CopyRows(table, rows),
-              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
-              "1\t照明 一层\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t"
-              "162.067987520765\tcosφ\r\n"
-              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\tTanφ\r\n"
-              "3\t二、动力\t\t\t\t\t\t220\t\t\t\t\r\n"
-              "4\t水泵  二台\t\t15\t0.7\t0.90\t0.484322104837853\t220\t10.5\t5.08538210079746\t11.6666666666667\t"
-              "30.6179578696901\tcosφ\r\n");
+              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+              "1\t照明 一层\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t"
+              "162.067987520765\t\t\tcosφ\r\n"
+              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n"
+              "3\t二、动力\t\t\t\t\t\t220\t\t\t\t\t\t\t\r\n"
+              "4\t水泵  二台\t\t15\t0.7\t0.90\t0.484322104837853\t220\t\t10.5\t5.08538210079746\t11.6666666666667\t"
+              "30.6179578696901\t\t\tcosφ\r\n");
     const std::size_t second[] = {1};
     EXPECT_EQ(CopyRows(table, second),
-              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
-              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\tTanφ\r\n");
+              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n");
 }
 
 // A number cell holding a line break (pasted in quotes) is no number; made
@@ -191,7 +199,7 @@ TEST(Copy, ATextInANumberCellComesBackWhole) {
     table.Load({Group("a\tb", "1", "1", "", "\r\t3\r", "380")}, DefaultParameters());
     const std::size_t first[] = {0};
     const std::string copied = CopyRows(table, first);
-    EXPECT_NE(copied.find("1\ta b\t\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\tTanφ\r\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("1\ta b\t\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\t\t\t\tTanφ\r\n"), std::string::npos) << copied;
     const PastedRows back = ParsePastedRows(copied);
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0], Group("a b", "1", "1", "", "\r\t3\r", "380"));
@@ -203,17 +211,29 @@ TEST(Copy, TheWholeTableWithItsTotals) {
     table.AppendRow(Group("", "x", "1", "", "0", "380"));
     table.SetParameter(Parameter::LoadRateLimit, "0");
     const std::string expected =
-        "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t输入的功率因数\r\n"
-        "1\t\t\t120\t0.8\t0.9\t0.484322104837853\t380\t96\t46.4949220644339\t106.666666666667\t162.067987520765\tcosφ\r\n"
-        "2\t\t\t300\t0.75\t0.8\t0.75\t380\t225\t168.75\t281.25\t427.327701470767\tTanφ\r\n"
-        "3\t\t\t80\t0.7\t0.700071410926058\t1.02\t380\t56\t57.12\t79.9918395837975\t121.538591807156\tTanφ\r\n"
-        "4\t\t\tx\t1\t1\t0\t380\t\t\t\t\tTanφ\r\n"
+        "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+        "1\t\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t162.067987520765\t\t\tcosφ\r\n"
+        "2\t\t\t300\t0.75\t0.8\t0.75\t380\t\t225\t168.75\t281.25\t427.327701470767\t\t\tTanφ\r\n"
+        "3\t\t\t80\t0.7\t0.700071410926058\t1.02\t380\t\t56\t57.12\t79.9918395837975\t121.538591807156\t\t\tTanφ\r\n"
+        "4\t\t\tx\t1\t1\t0\t380\t\t\t\t\t\t\t\tTanφ\r\n"
         "\r\n"
         "母线电压 Un (V)\t380\r\n"
         "有功同时系数 K∑p\t0.9\r\n"
         "无功同时系数 K∑q\t0.95\r\n"
         "目标功率因数 cosφ₂\t0.92\r\n"
         "变压器负荷率上限\t0\r\n"
+        "单相负荷换算界限 (%)\t15\r\n"
+        "电容器分组容量 (kvar)\t10\r\n"
+        "变压器损耗算法\t估算\r\n"
+        "变压器有功损耗系数\t0.01\r\n"
+        "变压器无功损耗系数\t0.05\r\n"
+        "空载损耗 P₀ (kW)\t\r\n"
+        "负载损耗 Pk (kW)\t\r\n"
+        "空载电流 I₀ (%)\t\r\n"
+        "阻抗电压 uk (%)\t\r\n"
+        "高压侧电压 U₁₀ (kV)\t10\r\n"
+        "变压器台数\t1\r\n"
+        "单相负荷换算\t无单相负荷\r\n"
         "设备功率 ΣPs (kW)\t500\r\n"
         "计算有功功率 ΣPjs (kW)\t377\r\n"
         "计算无功功率 ΣQjs (kvar)\t272.364922064434\r\n"
@@ -225,12 +245,30 @@ TEST(Copy, TheWholeTableWithItsTotals) {
         "补偿前 tanφ₁\t0.762589672741562\r\n"
         "补偿目标 tanφ₂\t0.425998216136205\r\n"
         "补偿容量 Qc (kvar)\t114.205481226198\r\n"
-        "补偿后无功功率 Q′ (kvar)\t144.541194735014\r\n"
-        "补偿后视在功率 S′ (kVA)\t368.804347826087\r\n"
-        "补偿后计算电流 I′ (A)\t560.356672885145\r\n"
-        "补偿后功率因数 cosφ′\t0.92\r\n"
+        // Q′ from the 120 kvar installed in whole 10 kvar steps; the losses estimated from S′
+        // need no transformer, so the 10 kV side stands while the transformer cannot be chosen.
+        "补偿后无功功率 Q′ (kvar)\t138.746675961212\r\n"
+        "补偿后视在功率 S′ (kVA)\t366.572134907013\r\n"
+        "补偿后计算电流 I′ (A)\t556.965076739718\r\n"
+        "补偿后功率因数 cosφ′\t0.925602269485292\r\n"
         "变压器容量\t变压器负荷率上限必须大于 0。\r\n"
         "变压器负荷率\t变压器负荷率上限必须大于 0。\r\n"
+        "实装补偿容量 Qc (kvar)\t120\r\n"
+        "变压器有功损耗 ΔPT (kW)\t3.66572134907013\r\n"
+        "变压器无功损耗 ΔQT (kvar)\t18.3286067453507\r\n"
+        "高压侧有功功率 P₁₀ (kW)\t342.96572134907\r\n"
+        "高压侧无功功率 Q₁₀ (kvar)\t157.075282706563\r\n"
+        "高压侧视在功率 S₁₀ (kVA)\t377.224244260406\r\n"
+        "高压侧功率因数 cosφ₁₀\t0.909182605750847\r\n"
+        "高压侧计算电流 I₁₀ (A)\t21.7796907771597\r\n"
+        "一、二级负荷 S (kVA)\t\r\n"
+        "一台带一、二级负荷的负荷率\t\r\n"
+        "变压器选择说明\t\r\n"
+        "备用（不计入合计）的行数\t0\r\n"
+        "消防 ΣPjs (kW)\t\r\n"
+        "消防 ΣQjs (kvar)\t\r\n"
+        "消防 S (kVA)\t\r\n"
+        "消防 I (A)\t\r\n"
         "未计入合计的行数\t1\r\n";
     EXPECT_EQ(CopyTable(table), expected);
 }

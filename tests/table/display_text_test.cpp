@@ -1,6 +1,7 @@
 // Values shown to a fixed number of decimals.
 #include <gtest/gtest.h>
 
+#include "display_text.h"
 #include "load_table.h"
 
 namespace tarquel {

@@ -12,7 +12,7 @@ namespace tarquel::testing_table {
 
 // A group as typed: the power factor given is the typed one (Tanφ when both are).
 inline GroupInput Group(std::string group, std::string ps, std::string kx, std::string cosPhi, std::string tanPhi,
-                        std::string un) {
+                        std::string un, std::string connection = "", std::string grade = "", std::string use = "") {
     GroupInput input;
     input.group = std::move(group);
     input.ps = std::move(ps);
@@ -21,6 +21,9 @@ inline GroupInput Group(std::string group, std::string ps, std::string kx, std::
     input.tanPhi = std::move(tanPhi);
     input.un = std::move(un);
     input.typed = input.tanPhi.empty() && !input.cosPhi.empty() ? PowerFactor::CosPhi : PowerFactor::TanPhi;
+    input.connection = std::move(connection);
+    input.grade = std::move(grade);
+    input.use = std::move(use);
     return input;
 }
 
@@ -31,8 +34,15 @@ inline std::vector<GroupInput> WorkedExample() {
 }
 
 inline ParameterTexts Parameters(std::string un, std::string kSumP, std::string kSumQ, std::string targetCosPhi,
-                                 std::string loadRateLimit) {
-    return {std::move(un), std::move(kSumP), std::move(kSumQ), std::move(targetCosPhi), std::move(loadRateLimit)};
+                                 std::string loadRateLimit, std::string singlePhaseLimit = "15") {
+    ParameterTexts texts = DefaultParameters();  // the supply chain's own parameters at their defaults
+    texts[static_cast<std::size_t>(Parameter::BusVoltage)] = std::move(un);
+    texts[static_cast<std::size_t>(Parameter::KSumP)] = std::move(kSumP);
+    texts[static_cast<std::size_t>(Parameter::KSumQ)] = std::move(kSumQ);
+    texts[static_cast<std::size_t>(Parameter::TargetCosPhi)] = std::move(targetCosPhi);
+    texts[static_cast<std::size_t>(Parameter::LoadRateLimit)] = std::move(loadRateLimit);
+    texts[static_cast<std::size_t>(Parameter::SinglePhaseLimit)] = std::move(singlePhaseLimit);
+    return texts;
 }
 
 inline std::vector<std::string> RowTexts(const LoadTable& table, std::size_t row) {

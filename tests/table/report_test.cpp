@@ -10,6 +10,7 @@
 #include "ansi_decoder.h"
 #include "docx.h"
 #include "fixtures.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "report.h"
 #include "table_file.h"

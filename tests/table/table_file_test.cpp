@@ -16,6 +16,7 @@
 
 #include "ansi_decoder.h"
 #include "fixtures.h"
+#include "clipboard_text.h"
 #include "load_table.h"
 #include "number_text.h"
 #include "table_file.h"
@@ -24,6 +25,7 @@ namespace tarquel {
 namespace {
 
 using testing_table::Group;
+using testing_table::Parameters;
 using testing_table::RowTexts;
 using testing_table::SameBits;
 using namespace std::string_literals;
@@ -31,12 +33,11 @@ using namespace std::string_literals;
 const AnsiDecoder kAnsi = testing_file::Ansi936ToUtf8;
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
-// The header the program writes.
-constexpr std::string_view kWrittenHeader =
-    "序号,用电设备组,类别,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数\r\n";
-// The header of files written before the 类别 column, which the cases below are written in: still read.
+// The header this program writes, and the one it wrote before 类别, 接线, 负荷等级 and 用途: most edited files below are older.
 constexpr std::string_view kHeader =
     "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数\r\n";
+constexpr std::string_view kWrittenHeader =
+    "序号,用电设备组,类别,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),负荷等级,用途,输入的功率因数\r\n";
 // The parameters at their defaults, as the file labels them.
 constexpr std::string_view kParameterLines =
     "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
@@ -136,13 +137,15 @@ TEST(TableFile, LayoutForSpreadsheets) {
         ASSERT_EQ(bytes.compare(at, 2, "\r\n"), 0) << "at byte " << at;
     }
     // Inputs as typed, results in full, and which power factor was typed.
-    EXPECT_NE(bytes.find("\r\n1,照明,,120,0.8,0.9,0.484322104837853,380,96,46.4949220644339,106.666666666667,"
-                         "162.067987520765,cosφ\r\n2,空调,,300,0.75,0.8,0.75,380,225,"),
+    EXPECT_NE(bytes.find("\r\n1,照明,,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,"
+                         "162.067987520765,,,cosφ\r\n2,空调,,300,0.75,0.8,0.75,380,,225,"),
               std::string::npos);
     // The labelled lines after a blank one, as the copied table has them.
     EXPECT_NE(bytes.find("\r\n\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n有功功率 P (kW),339.3\r\n"), std::string::npos);
-    EXPECT_TRUE(bytes.ends_with("\r\n变压器容量,500 kVA\r\n变压器负荷率,0.737608695652174\r\n未计入合计的行数,0\r\n"));
+    EXPECT_NE(bytes.find("\r\n变压器容量,500 kVA\r\n变压器负荷率,0.733144269814026\r\n实装补偿容量 Qc (kvar),120\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(bytes.ends_with("\r\n消防 I (A),\r\n未计入合计的行数,0\r\n"));
 }
 
 // The example shipped in the release is what the writer writes today.
@@ -228,7 +231,7 @@ TEST(TableFile, NoTextOpensAsAFormula) {
         LoadTable table;
         table.Load({Group(c.name, "", "", "", "", "")}, DefaultParameters());
         const std::string bytes = WriteTableFile(table);
-        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,,\r\n"), std::string::npos) << c.name;
+        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,,,,,\r\n"), std::string::npos) << c.name;
         const TableFile file = Read(bytes);
         ASSERT_EQ(file.table.RowCount(), 1u);
         EXPECT_EQ(file.table.Input(0).group, c.name);
@@ -288,10 +291,16 @@ TEST(TableFile, ReadsEveryEncodingASpreadsheetSaves) {
 }
 
 // Excel's "Unicode text" of the example: tabs, UTF-16, results to the digits
-// the cells showed. Read as saved, with nothing to note.
+// the cells showed. Saved before capacitors were installed in whole steps and
+// before 负荷等级 and 用途: its inputs read as saved, the new parameters take
+// their defaults without a word, and only the totals after the compensation,
+// which the 120 kvar installed now change, are noted.
 TEST(TableFile, ExcelUnicodeTextReadsAsTheExample) {
     const TableFile file = Read(Bytes(SourceFile(u8"tests/table/files/excel_unicode_text.txt")));
-    EXPECT_EQ(file.notices, std::vector<std::string>{});
+    EXPECT_EQ(file.notices, std::vector<std::string>{
+                                "文件中的“补偿后无功功率 Q′ (kvar)”、“补偿后视在功率 S′ (kVA)”、“补偿后计算电流 I′ (A)”、"
+                                "“补偿后功率因数 cosφ′”、“变压器负荷率”与按各行算出的不同，已重新计算。"});
+    EXPECT_EQ(file.table.Parameters(), DefaultParameters());
     const std::vector<GroupInput> expected = {
         Typed(Group("照明", "120", "0.8", "0.9", "0.484322", "380"), PowerFactor::CosPhi),
         Group("空调", "300", "0.75", "0.8", "0.75", "380"),
@@ -316,15 +325,17 @@ TEST(TableFile, ExcelEditedCsvInCodePage936) {
     EXPECT_EQ(Inputs(file.table), Worked(expected));
     EXPECT_EQ(file.table.Parameters(), DefaultParameters());
     // ΣPs is now 535 and ΣPjs 404: every total worked out from them changed,
-    // but not tanφ₂ (from cosφ₂ alone), cosφ′ (compensated to 0.92 again),
-    // the transformer (P 363.6 still needs 500 kVA) or the rows left out.
+    // but not tanφ₂ (from cosφ₂ alone), the transformer (P 363.6 still needs
+    // 500 kVA) or the rows left out; cosφ′ is no longer 0.92, as the
+    // capacitors are installed in whole steps.
     EXPECT_EQ(file.notices,
               (std::vector<std::string>{
                   "第 3 行保存的计算结果与按输入算出的不同，已按输入重新计算。",
                   "文件中的“设备功率 ΣPs (kW)”、“计算有功功率 ΣPjs (kW)”、“计算无功功率 ΣQjs (kvar)”、"
                   "“有功功率 P (kW)”、“无功功率 Q (kvar)”、“视在功率 S (kVA)”、“计算电流 I (A)”、"
                   "“功率因数 cosφ”、“补偿前 tanφ₁”、“补偿容量 Qc (kvar)”、“补偿后无功功率 Q′ (kvar)”、"
-                  "“补偿后视在功率 S′ (kVA)”、“补偿后计算电流 I′ (A)”、“变压器负荷率”与按各行算出的不同，已重新计算。"}));
+                  "“补偿后视在功率 S′ (kVA)”、“补偿后计算电流 I′ (A)”、“补偿后功率因数 cosφ′”、“变压器负荷率”"
+                  "与按各行算出的不同，已重新计算。"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +370,7 @@ const EditCase kEditCases[] = {
      std::string(kHeader) + "1,泵,10,1,,0,380,10,0,10,15.1938738300717,Tanφ,,,,\r\n,,,,,,,,,,,,,,\r\n"
          "母线电压 Un (V),380,,,,,,,,,,,,,\r\n有功同时系数 K∑p,0.8,,,,,,,,,,,,,\r\n无功同时系数 K∑q,0.95,,,,\r\n"
          "目标功率因数 cosφ₂,0.92,,\r\n变压器负荷率上限,0.85,,,,,,,,,,,,,\r\n",
-     {Group("泵", "10", "1", "", "0", "380")}, {}, {"380", "0.8", "0.95", "0.92", "0.85"}},
+     {Group("泵", "10", "1", "", "0", "380")}, {}, Parameters("380", "0.8", "0.95", "0.92", "0.85")},
     {"numbers a spreadsheet rewrote are read as written",
      WithParameters("1,泵,1.5E+03,0.07,0.8,0.75,380,105,78.75,131.25,199.419594019691,Tanφ\r\n"),
      {Group("泵", "1.5E+03", "0.07", "0.8", "0.75", "380")}},
@@ -414,20 +425,20 @@ const EditCase kEditCases[] = {
      {Group("a", "1", "1", "", "0", "380")},
      {"文件中没有“母线电压 Un (V)”、“无功同时系数 K∑q”、“目标功率因数 cosφ₂”、“变压器负荷率上限”，"
       "已用默认值 380、0.95、0.92、0.85。"},
-     {"380", "0.8", "0.95", "0.92", "0.85"}},
+     Parameters("380", "0.8", "0.95", "0.92", "0.85")},
     {"a plain list of groups takes every default",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n",
      {Group("a", "1", "1", "", "0", "380")},
      {"文件中没有参数，各参数都用默认值。"},
-     {"380", "0.9", "0.95", "0.92", "0.85"}},
+     Parameters("380", "0.9", "0.95", "0.92", "0.85")},
     {"labels as code page 936 spells them, parameters in any order, padded",
      std::string(kHeader) + "1,a,1,1,,0,380\r\n\r\n变压器负荷率上限,0.7,,\r\n目标功率因数 cosφ?,0.95,,\r\n"
          "无功同时系数 K∑q,1\r\n有功同时系数 K∑p, 1 \r\n 母线电压 Un (V) ,10000\r\n",
-     {Group("a", "1", "1", "", "0", "380")}, {}, {"10000", " 1 ", "1", "0.95", "0.7"}},
+     {Group("a", "1", "1", "", "0", "380")}, {}, Parameters("10000", " 1 ", "1", "0.95", "0.7")},
     {"a subscript written as a plain digit",
      std::string(kHeader) + "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
          "目标功率因数 cosφ2,0.9\r\n变压器负荷率上限,0.85\r\n",
-     {}, {}, {"380", "0.9", "0.95", "0.9", "0.85"}},
+     {}, {}, Parameters("380", "0.9", "0.95", "0.9", "0.85")},
     {"a parameter given more than once: the first counts",
      WithParameters("") + "有功同时系数 K∑p,0.5\r\n有功同时系数 K∑p,0.6\r\n",
      {},

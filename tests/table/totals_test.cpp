@@ -35,15 +35,29 @@ TEST(Totals, WorkedExample) {
         {Total::TanPhi1, "0.762589672741562"},
         {Total::TanPhi2, "0.425998216136205"},
         {Total::Qc, "114.205481226198"},
-        {Total::QAfter, "144.541194735014"},
-        {Total::SAfter, "368.804347826087"},
-        {Total::IAfter, "560.356672885145"},
-        {Total::CosPhiAfter, "0.92"},
+        // 114.2 kvar needed, installed in whole 10 kvar steps: 120 kvar.
+        {Total::QcInstalled, "120"},
+        {Total::QAfter, "138.746675961212"},
+        {Total::SAfter, "366.572134907013"},
+        {Total::IAfter, "556.965076739718"},
+        {Total::CosPhiAfter, "0.925602269485292"},
         {Total::Transformer, "500 kVA"},
-        {Total::LoadRate, "0.737608695652174"},
+        {Total::LoadRate, "0.733144269814026"},
+        // Estimated losses, 0.01 and 0.05 × S′, then the 10 kV side at 10 kV.
+        {Total::LossP, "3.66572134907013"},
+        {Total::LossQ, "18.3286067453507"},
+        {Total::P10, "342.96572134907"},
+        {Total::Q10, "157.075282706563"},
+        {Total::S10, "377.224244260406"},
+        {Total::CosPhi10, "0.909182605750847"},
+        {Total::I10, "21.7796907771597"},
+        {Total::StandbyRows, "0"},
     };
+    // One transformer, no fire-only rows: the two-unit check, the note and the fire case stay empty.
     for (const Total total : kAllTotals) {
-        EXPECT_EQ(table.Value(total), (TotalValue{TotalState::Value, expected.at(total)})) << Label(total);
+        const auto value = expected.find(total);
+        const TotalValue want = value == expected.end() ? TotalValue{} : TotalValue{TotalState::Value, value->second};
+        EXPECT_EQ(table.Value(total), want) << Label(total);
     }
     // ΣQjs is the sum of the row values in row order, not of anything rounded further.
     const double sum = (46.4949220644339 + 168.75) + 57.12;
@@ -79,7 +93,7 @@ TEST(Totals, NoCompensationWhenTheTargetIsReached) {
 // Each total a fault spoils, with the reason it shows.
 using Faults = std::map<Total, std::string>;
 
-Faults Spoiled(const std::string& reason, std::initializer_list<Total> totals, Faults more = {}) {
+Faults Spoiled(const std::string& reason, const std::vector<Total>& totals, Faults more = {}) {
     for (const Total total : totals) more.emplace(total, reason);
     return more;
 }
@@ -87,10 +101,17 @@ Faults Spoiled(const std::string& reason, std::initializer_list<Total> totals, F
 // One fault spoils the values worked out from it, and only those, each showing its reason.
 TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
     using T = Total;
-    const std::initializer_list<Total> fromP = {T::P, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QAfter,
-                                               T::SAfter, T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate};
-    const std::initializer_list<Total> fromTanPhi2 = {T::TanPhi2, T::Qc, T::QAfter, T::SAfter, T::IAfter,
-                                                     T::CosPhiAfter, T::Transformer, T::LoadRate};
+    // What S′ spoils: the compensated values, the transformer and everything on the 10 kV side.
+    const auto chain = [](std::initializer_list<Total> before) {
+        std::vector<Total> totals(before);
+        for (const Total total : {T::SAfter, T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate, T::LossP,
+                                  T::LossQ, T::P10, T::Q10, T::S10, T::CosPhi10, T::I10}) {
+            totals.push_back(total);
+        }
+        return totals;
+    };
+    const std::vector<Total> fromP = chain({T::P, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QcInstalled, T::QAfter});
+    const std::vector<Total> fromTanPhi2 = chain({T::TanPhi2, T::Qc, T::QcInstalled, T::QAfter});
     struct Case {
         const char* name;
         std::vector<GroupInput> rows;
@@ -102,8 +123,8 @@ TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
         {"K∑p no number", example, Parameters("380", "x", "0.95", "0.92", "0.85"),
          Spoiled("有功同时系数 K∑p 不是有效的数字。", fromP)},
         {"K∑q empty", example, Parameters("380", "0.9", "", "0.92", "0.85"),
-         Spoiled("请填写无功同时系数 K∑q。", {T::Q, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QAfter, T::SAfter,
-                                          T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate})},
+         Spoiled("请填写无功同时系数 K∑q。",
+                 chain({T::Q, T::S, T::I, T::CosPhi, T::TanPhi1, T::Qc, T::QcInstalled, T::QAfter}))},
         {"bus voltage zero", example, Parameters("0", "0.9", "0.95", "0.92", "0.85"),
          Spoiled("母线电压 Un 不能为 0。", {T::I, T::IAfter})},
         {"bus voltage beyond any double", example, Parameters("1e999", "0.9", "0.95", "0.92", "0.85"),
@@ -120,20 +141,17 @@ TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
          Spoiled("变压器负荷率上限 不是有效的数字。", {T::Transformer, T::LoadRate})},
         {"zero P and Q", {Group("", "100", "0", "", "0.75", "380")}, DefaultParameters(),
          Spoiled("S 为 0，无法计算 cosφ。", {T::CosPhi},
-                 Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", {T::TanPhi1, T::Qc, T::QAfter, T::SAfter,
-                         T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate}))},
+                 Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", chain({T::TanPhi1, T::Qc, T::QcInstalled, T::QAfter})))},
         {"zero P, reactive only", {Group("", "100", "1", "", "0.75", "380")},
          Parameters("380", "0", "0.95", "0.92", "0.85"),
-         Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", {T::TanPhi1, T::Qc, T::QAfter, T::SAfter, T::IAfter,
-                 T::CosPhiAfter, T::Transformer, T::LoadRate})},
+         Spoiled("P 为 0，无法计算 tanφ₁ 和补偿容量。", chain({T::TanPhi1, T::Qc, T::QcInstalled, T::QAfter}))},
         // A row's Pjs stays below 1.4E+154 or its Sjs overflows: only ΣPs can.
         {"ΣPs overflows", {Group("", "1e308", "1e-305", "", "0", "380"), Group("", "1e308", "1e-305", "", "0", "380")},
          DefaultParameters(), Spoiled("计算 ΣPs 时结果超出了可以表示的数值范围。", {T::SumPs})},
         {"S and S′ overflow", {Group("", "1e100", "1", "", "1", "380")},
          Parameters("380", "1e200", "1e200", "0.92", "0.85"),
          Spoiled("计算 S 时结果超出了可以表示的数值范围。", {T::S, T::I, T::CosPhi},
-                 Spoiled("计算 S′ 时结果超出了可以表示的数值范围。",
-                         {T::SAfter, T::IAfter, T::CosPhiAfter, T::Transformer, T::LoadRate}))},
+                 Spoiled("计算 S′ 时结果超出了可以表示的数值范围。", chain({})))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,18 +163,24 @@ TEST(Totals, FaultsAreShownInPlaceOfWhatTheySpoil) {
             if (fault != c.faults.end()) {
                 EXPECT_EQ(value, (TotalValue{TotalState::Fault, fault->second})) << Label(total);
             } else {
-                EXPECT_EQ(value.state, TotalState::Value) << Label(total) << ": " << value.text;
+                EXPECT_NE(value.state, TotalState::Fault) << Label(total) << ": " << value.text;
             }
         }
     }
 }
 
+constexpr const char* kOneIsNotEnough =
+    "一台 2500 kVA 变压器在负荷率上限内带不了 S′ 的负荷：需要更多台或更大容量的变压器（可把变压器台数设为 2）。";
+constexpr const char* kTwoAreNotEnough =
+    "两台 2500 kVA 变压器在负荷率上限内带不了 S′ 的负荷：需要更多台或更大容量的变压器。";
+
 // S′ from a single group of pure active power, with K∑p = K∑q = 1: S′ = P = Ps.
 struct TransformerCase {
     const char* sAfter;
     const char* limit;
-    const char* transformer;
+    const char* transformer;  // or the reason when no standard size will do
     const char* loadRate;
+    const char* units = "1";
 };
 
 TEST(Totals, TheSmallestTransformerThatCarriesTheLoad) {
@@ -170,23 +194,31 @@ TEST(Totals, TheSmallestTransformerThatCarriesTheLoad) {
         {"25.5", "0.85", "30 kVA", "0.85"},
         {"2125", "0.85", "2500 kVA", "0.85"},
         {"1000", "1.2", "1000 kVA", "1"},  // an overload allowed by a limit above 1
-        // Beyond one 2500 kVA unit: the fewest equal units, then their smallest rating.
-        {"2125.00000000001", "0.85", "2 × 1600 kVA", "0.664062500000003"},
-        {"2500", "0.85", "2 × 1600 kVA", "0.78125"},
-        {"3000", "1", "2 × 1600 kVA", "0.9375"},
-        {"4250", "0.85", "2 × 2500 kVA", "0.85"},
-        {"4250.00000000001", "0.85", "3 × 2000 kVA", "0.708333333333335"},
-        {"5000", "1", "2 × 2500 kVA", "1"},
-        {"5000.00000000001", "1", "3 × 2000 kVA", "0.833333333333335"},
-        {"100000", "0.85", "48 × 2500 kVA", "0.833333333333333"},
+        // Two units share S′: the smallest rating with S′ ÷ (2 × Sn) within the limit.
+        {"2125.00000000001", "0.85", "2 × 1600 kVA", "0.664062500000003", "2"},
+        {"2500", "0.85", "2 × 1600 kVA", "0.78125", "2"},
+        {"3000", "1", "2 × 1600 kVA", "0.9375", "2"},
+        {"4250", "0.85", "2 × 2500 kVA", "0.85", "2"},
+        {"5000", "1", "2 × 2500 kVA", "1", "2"},
+        {"100", "0.85", "2 × 63 kVA", "0.793650793650794", "2"},
+        // Beyond 2500 kVA a unit: no size, but the sentence why.
+        {"2125.00000000001", "0.85", kOneIsNotEnough, kOneIsNotEnough},
+        {"4250.00000000001", "0.85", kTwoAreNotEnough, kTwoAreNotEnough, "2"},
+        {"5000.00000000001", "1", kTwoAreNotEnough, kTwoAreNotEnough, "2"},
+        {"100000", "0.85", kTwoAreNotEnough, kTwoAreNotEnough, "2"},
     };
     for (const TransformerCase& c : cases) {
         SCOPED_TRACE(c.sAfter);
         LoadTable table;
-        table.Load({Group("", c.sAfter, "1", "", "0", "380")}, Parameters("380", "1", "1", "0.92", c.limit));
+        ParameterTexts parameters = Parameters("380", "1", "1", "0.92", c.limit);
+        parameters[static_cast<std::size_t>(Parameter::TransformerCount)] = c.units;
+        table.Load({Group("", c.sAfter, "1", "", "0", "380")}, parameters);
         ASSERT_EQ(table.Value(Total::SAfter).text, c.sAfter);
-        EXPECT_EQ(table.Value(Total::Transformer), (TotalValue{TotalState::Value, c.transformer}));
-        EXPECT_EQ(table.Value(Total::LoadRate), (TotalValue{TotalState::Value, c.loadRate}));
+        const TotalState state = c.transformer == kOneIsNotEnough || c.transformer == kTwoAreNotEnough
+                                     ? TotalState::Fault
+                                     : TotalState::Value;
+        EXPECT_EQ(table.Value(Total::Transformer), (TotalValue{state, c.transformer}));
+        EXPECT_EQ(table.Value(Total::LoadRate), (TotalValue{state, c.loadRate}));
     }
 }
 
@@ -237,8 +269,9 @@ TEST(Totals, EachParameterSaysWhatIsWrongWithIt) {
             }
         }
         // A warning changes no total; a fault shows its reason in the totals it spoils.
-        LoadTable table;
+        LoadTable table, plain;
         table.Load(testing_table::WorkedExample(), parameters);
+        plain.Load(testing_table::WorkedExample(), DefaultParameters());
         bool named = false;
         for (const Total total : kAllTotals) {
             const TotalValue& value = table.Value(total);
@@ -247,7 +280,7 @@ TEST(Totals, EachParameterSaysWhatIsWrongWithIt) {
                 named = true;
             }
             if (!c.note || !c.note->fault) {
-                EXPECT_EQ(value.state, TotalState::Value) << Label(total);
+                EXPECT_EQ(value.state, plain.Value(total).state) << Label(total);
             }
         }
         EXPECT_EQ(named, c.note && c.note->fault);

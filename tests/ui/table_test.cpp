@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,10 @@ protected:
         const Texts results = program.Results();
         RECT rect{};
         GetWindowRect(program[L"Text3"], &rect);
-        program.RightClickWithMouse({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        // The table, brought forward by the last group, may still cover Form1 there for a moment.
+        EXPECT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == program.form(); }, 5s));
+        program.RightClickWithMouse(centre);
         WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
         program.Press('A');
         WaitUntil([&] { return !program.PopupOfClass(L"#32768"); }, 5s);
@@ -152,14 +158,14 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 13u);
-        EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
+        ASSERT_EQ(row.size(), 16u);
+        EXPECT_EQ((Texts{row[9], row[10], row[11], row[12]}), shown[i]);
         EXPECT_EQ(row[6], groups[i][3]) << "Tanφ as Form1 read it";
-        EXPECT_EQ(row[12], L"Tanφ") << "the copy says which power factor was typed";
+        EXPECT_EQ(row[15], L"Tanφ") << "the copy says which power factor was typed";
     }
     // The grid shows results rounded to two places, a derived power factor to four at most;
     // the tooltip and the copy carry them whole.
-    EXPECT_EQ(view.Cell(0, 11), L"151.94");
+    EXPECT_EQ(view.Cell(0, 12), L"151.94");
     EXPECT_EQ(view.Cell(0, 5), L"0.8");
 }
 
@@ -177,8 +183,8 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.9");
     program.Press(VK_RETURN);
     ASSERT_EQ(view.ItemCount(), 2);
-    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.4843", L"380", L"96.00", L"46.49",
-                                  L"106.67", L"162.07"}));
+    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.4843", L"380", L"", L"96.00", L"46.49",
+                                  L"106.67", L"162.07", L"", L""}));
 
     // F2 edits the cell in place; Esc drops what was typed there.
     // Enter after a row typed with Tab went to 用电设备组 of the next row, where the typing began.
@@ -195,7 +201,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.5");
     program.Press(VK_RETURN);
     EXPECT_EQ(view.Cell(0, 4), L"0.5");
-    EXPECT_EQ(view.Cell(0, 8), L"60.00");
+    EXPECT_EQ(view.Cell(0, 9), L"60.00");
     EXPECT_EQ(view.FocusedRow(), 1);
 
     // Typing Tanφ makes it the typed one; cosφ then follows from it.
@@ -229,14 +235,14 @@ TEST_F(Table, PastedGroupsGiveTheTotalsCompensationAndTransformer) {
     ASSERT_EQ(view.ItemCount(), 4);
     EXPECT_NE(view.Status(0).find(L"已粘贴 3 行"), std::wstring::npos) << testing::PrintToString(view.Status(0));
     EXPECT_EQ(view.Cell(1, 3), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
-    EXPECT_EQ(view.Cell(1, 8), L"225.00");
+    EXPECT_EQ(view.Cell(1, 9), L"225.00");
     EXPECT_EQ(view.Total(L"有功功率 P (kW)"), L"339.30");
     EXPECT_EQ(view.Total(L"变压器容量"), L"500 kVA");
 
     const std::vector<Texts> copied = CopyAll(view);
-    EXPECT_EQ(copied[1][9], L"46.4949220644339");
-    EXPECT_EQ(copied[2][9], L"168.75");
-    EXPECT_EQ(copied[3][9], L"57.12");
+    EXPECT_EQ(copied[1][10], L"46.4949220644339");
+    EXPECT_EQ(copied[2][10], L"168.75");
+    EXPECT_EQ(copied[3][10], L"57.12");
     EXPECT_EQ(Labelled(copied, L"有功功率 P (kW)"), L"339.3");
     EXPECT_EQ(Labelled(copied, L"变压器容量"), L"500 kVA");
 
@@ -253,7 +259,7 @@ TEST_F(Table, ABadInputIsMarkedExplainedAndLeftOutOfTheTotals) {
     PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n动力\t300\t0.75\t\t0.75\tx\r\n");
     ASSERT_EQ(view.ItemCount(), 3);
     EXPECT_EQ(view.Cell(1, 7), L"x") << "the bad text is kept for correcting";
-    EXPECT_EQ(view.Cell(1, 8), L"") << "a faulty row computes nothing";
+    EXPECT_EQ(view.Cell(1, 9), L"") << "a faulty row computes nothing";
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
     program.Press(VK_UP);  // from the row after the pasted ones
     EXPECT_NE(view.Status(0).find(L"Un 不是有效的数字。"), std::wstring::npos) << testing::PrintToString(view.Status(0));
@@ -270,10 +276,93 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     program.Chord({VK_CONTROL}, 'C');
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"类别", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"Pjs (kW)",
-                                L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"输入的功率因数"}));
-    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"", L"300", L"0.75", L"0.8", L"0.75", L"380", L"225", L"168.75",
-                                L"281.25", L"427.327701470767", L"Tanφ"}));
+    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"类别", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"接线",
+                                L"Pjs (kW)", L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"负荷等级", L"用途",
+                                L"输入的功率因数"}));
+    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"", L"300", L"0.75", L"0.8", L"0.75", L"380", L"", L"225", L"168.75",
+                                L"281.25", L"427.327701470767", L"", L"", L"Tanφ"}));
+}
+
+// The single-phase examples: pasted, by position and under a header with 接线,
+// then the limit set in its box; the whole-table copy carries the phase block.
+TEST_F(Table, SinglePhaseLoadsPastedAreCountedByTheRule) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view.Total(L"单相负荷换算界限 (%)"), L"15");
+    // 2 kW and 0.5 kW beside 20 kW three-phase: 2.5 ≤ 3, added as they are.
+    PasteIntoTable(view, L"动力\t20\t1\t\t0.75\t380\r\n照明\t2\t1\t\t0.5\t\tL1\r\n插座\t0.5\t1\t\t0.5\t\tL2\r\n");
+    ASSERT_EQ(view.ItemCount(), 4);
+    std::vector<Texts> copied = CopyAll(view);
+    ASSERT_GE(copied.size(), 3u);
+    ASSERT_EQ(copied[2].size(), 16u);
+    EXPECT_EQ(copied[2][8], L"L1");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"22.5");
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入");
+    EXPECT_EQ(Labelled(copied, L"L2 相有功功率 (kW)"), L"0.5");
+    EXPECT_EQ(view.Total(L"L1 相有功功率 (kW)"), L"2.00");
+    program.Chord({VK_CONTROL}, 'Z');
+
+    // 4, 2 and 3 kW on the three phases: 9 > 3, three times L1 and the 20 kW.
+    PasteIntoTable(view,
+                   L"用电设备组\tPs (kW)\tKx\tTanφ\tUn (V)\t相别\r\n动力\t20\t1\t0.75\t380\t三相\r\n"
+                   L"照明1\t4\t1\t0.5\t\tL1\r\n照明2\t2\t1\t0.5\t\tB相\r\n照明3\t3\t1\t0.5\t\tL3\r\n");
+    ASSERT_EQ(view.ItemCount(), 5);
+    copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"32");
+    EXPECT_EQ(Labelled(copied, L"计算无功功率 ΣQjs (kvar)"), L"21");
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 9 kW > 三相负荷 20 kW 的 15 %：按最大相 L1 的 3 倍计入 12 kW、6 kvar");
+    EXPECT_EQ(Labelled(copied, L"三相不平衡度 (%)"), L"50");
+    EXPECT_EQ(view.Total(L"计算有功功率 ΣPjs (kW)"), L"32.00");
+
+    // F6 to the totals, Tab to the limit: at 50 % they count as they are.
+    program.Press(VK_F6);
+    for (int i = 0; i < 3; ++i) program.Press(VK_TAB);
+    EXPECT_EQ(program.Focus(), view.TotalBox(L"单相负荷换算界限 (%)"));
+    program.Type(L"50");
+    program.Press(VK_RETURN);
+    copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"单相负荷换算界限 (%)"), L"50");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"29");
+}
+
+// Two 7 kW welders typed in, one between L1 and L2, one between L2 and L3: L2
+// carries 7 kW and 7.14 kvar, and the equivalent load is three times that.
+TEST_F(Table, WeldersTypedBetweenLines) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    EXPECT_NE(FindWindowExW(view.window(), nullptr, L"Static", L"单相负荷换算：无单相负荷"), nullptr)
+        << "one line says there is no single-phase row";
+    EXPECT_FALSE(IsWindowVisible(view.TotalBox(L"L1 相有功功率 (kW)")));
+    for (const wchar_t* connection : {L"L1-L2", L"bc"}) {
+        // 用电设备组 to 接线 (类别 left empty), then (Tab passing over the results) 负荷等级 and 用途 to the next row.
+        for (const wchar_t* text : {L"电焊机", L"", L"7", L"1", L"0.7", L"", L"", connection, L"", L""}) {
+            if (*text) program.Type(text);
+            program.Press(VK_TAB);
+        }
+    }
+    ASSERT_EQ(view.ItemCount(), 3);
+    EXPECT_EQ(view.Cell(1, 8), L"bc");
+    EXPECT_EQ(view.Cell(0, 12), L"26.32") << "10 kVA ÷ 380 V, no 1.732";
+    EXPECT_EQ(view.Total(L"L2 相有功功率 (kW)"), L"7.00");
+    EXPECT_EQ(view.Total(L"L2 相无功功率 (kvar)"), L"7.14");
+    EXPECT_TRUE(IsWindowVisible(view.TotalBox(L"L2 相无功功率 (kvar)")));
+    const std::vector<Texts> copied = CopyAll(view);
+    EXPECT_EQ(Labelled(copied, L"L2 相有功功率 (kW)"), L"7");
+    EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"21");
+    EXPECT_EQ(Labelled(copied, L"计算无功功率 ΣQjs (kvar)").substr(0, 5), L"21.42");
+    const std::wstring rule = Labelled(copied, L"单相负荷换算");
+    EXPECT_TRUE(rule.starts_with(L"单相负荷 14 kW > 三相负荷 0 kW 的 15 %：按最大相 L2 的 3 倍计入 21 kW、21.42")) << rule;
+
+    // A connection the table does not know marks the cell and leaves the row out.
+    program.Press(VK_UP);
+    for (int i = 0; i < 7; ++i) program.Press(VK_RIGHT);
+    program.Type(L"L4");
+    program.Press(VK_RETURN);
+    EXPECT_EQ(view.Cell(1, 8), L"L4");
+    EXPECT_EQ(view.Cell(1, 9), L"");
+    EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
+    program.Press(VK_UP);
+    EXPECT_NE(view.Status(0).find(L"接线无法识别"), std::wstring::npos) << testing::PrintToString(view.Status(0));
 }
 
 // Moved to a monitor of another DPI, the table takes the rectangle Windows
@@ -311,7 +400,117 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
     const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
     EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
-    EXPECT_EQ(view.Cell(0, 8), L"96.00");
+    EXPECT_EQ(view.Cell(0, 9), L"96.00");
+}
+
+// The supply chain through the window: rows pasted with 负荷等级 and 用途, two
+// transformers set in the totals, then every figure of the chain, worked out
+// here from the row values, in the copied table and in the handbook block.
+TEST_F(Table, SupplyChainWithTwoTransformersStandbyAndFire) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    PasteIntoTable(view, L"用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t负荷等级\t用途\r\n"
+                         L"消防电梯\t30\t1\t\t0.75\t380\t一级\t平时\r\n"
+                         L"生活水泵\t200\t0.8\t0.8\t\t380\t2\t\r\n"
+                         L"备用水泵\t200\t0.8\t0.8\t\t380\t二级\t备用\r\n"
+                         L"空调\t400\t0.75\t\t0.75\t380\t\t正常\r\n"
+                         L"消防风机\t100\t1\t\t0.75\t380\t一\t消防\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return view.ItemCount() == 6; }, 5s));
+    const HWND units = view.TotalBox(L"变压器台数");
+    ASSERT_TRUE(units);
+    EXPECT_EQ(TextOf(units), L"1");
+    program.ClickWithMouse(units);
+    ASSERT_TRUE(WaitUntil([&] { return program.Focus() == units; }, 5s));
+    SendMessageW(units, EM_SETSEL, 0, -1);
+    program.Type(L"2");
+    program.Press(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return view.Total(L"变压器容量").find(L"2 ×") == 0; }, 5s)) << view.Total(L"变压器容量");
+
+    // The rows' values: Pjs = Kx × Ps, Qjs = Pjs × Tanφ (cosφ 0.8 gives 0.75).
+    // Normal rows: 消防电梯 30 + 22.5j, 生活水泵 160 + 120j, 空调 300 + 225j; the standby
+    // 备用水泵 counts nowhere, the fire-only 消防风机 (100 + 75j) in the fire case alone.
+    const double sumPjs = 30 + 160 + 300, sumQjs = 22.5 + 120 + 225;
+    const double p = 0.9 * sumPjs, q = 0.95 * sumQjs;
+    const double tan1 = q / p, tan2 = std::sqrt(1 - 0.92 * 0.92) / 0.92;
+    const double needed = p * (tan1 - tan2);
+    const double installed = std::ceil(needed / 10) * 10;
+    const double qAfter = q - installed, sAfter = std::hypot(p, qAfter);
+    ASSERT_GT(sAfter, 2 * 250 * 0.85);  // so two 315 kVA units
+    ASSERT_LT(sAfter, 2 * 315 * 0.85);
+    const double p12 = 0.9 * (30 + 160), q12 = 0.95 * (22.5 + 120) * (qAfter / q), s12 = std::hypot(p12, q12);
+    const double lossP = 0.01 * sAfter, lossQ = 0.05 * sAfter;
+    const double p10 = p + lossP, q10 = qAfter + lossQ, s10 = std::hypot(p10, q10);
+    const struct {
+        const wchar_t* label;
+        double value;
+    } expected[] = {
+        {L"设备功率 ΣPs (kW)", 30 + 200 + 400},
+        {L"计算有功功率 ΣPjs (kW)", sumPjs},
+        {L"有功功率 P (kW)", p},
+        {L"无功功率 Q (kvar)", q},
+        {L"补偿容量 Qc (kvar)", needed},
+        {L"实装补偿容量 Qc (kvar)", installed},
+        {L"补偿后无功功率 Q′ (kvar)", qAfter},
+        {L"补偿后视在功率 S′ (kVA)", sAfter},
+        {L"补偿后功率因数 cosφ′", p / sAfter},
+        {L"变压器负荷率", sAfter / 630},
+        {L"一、二级负荷 S (kVA)", s12},
+        {L"一台带一、二级负荷的负荷率", s12 / 315},
+        {L"变压器有功损耗 ΔPT (kW)", lossP},
+        {L"变压器无功损耗 ΔQT (kvar)", lossQ},
+        {L"高压侧有功功率 P₁₀ (kW)", p10},
+        {L"高压侧无功功率 Q₁₀ (kvar)", q10},
+        {L"高压侧视在功率 S₁₀ (kVA)", s10},
+        {L"高压侧功率因数 cosφ₁₀", p10 / s10},
+        {L"高压侧计算电流 I₁₀ (A)", s10 / (10 * 1.732)},
+        {L"备用（不计入合计）的行数", 1},
+        {L"消防 ΣPjs (kW)", 100},
+        {L"消防 ΣQjs (kvar)", 75},
+        {L"消防 S (kVA)", 125},
+        {L"消防 I (A)", 125 / (380 * 1.732) * 1000},
+    };
+    const std::vector<Texts> copied = CopyAll(view);
+    for (const auto& [label, value] : expected) {
+        const std::wstring text = Labelled(copied, label);
+        wchar_t* end = nullptr;
+        const double read = std::wcstod(text.c_str(), &end);
+        EXPECT_TRUE(!text.empty() && *end == 0) << label << ": " << text;
+        EXPECT_NEAR(read, value, 1e-9 * std::max(1.0, std::abs(value))) << label;
+    }
+    EXPECT_EQ(Labelled(copied, L"变压器容量"), L"2 × 315 kVA");
+    EXPECT_EQ(Labelled(copied, L"变压器台数"), L"2");
+    EXPECT_EQ(Labelled(copied, L"变压器选择说明"), L"");
+
+    // The handbook block: a stage per line, by cosφ, P, Q, S and I, to two places, ties away from zero
+    // as spreadsheets show them (Q = 349.125 shows as 349.13).
+    const auto two = [](double value) {
+        wchar_t text[64];
+        swprintf(text, 64, L"%.2f", std::round(value * 100) / 100);
+        return std::wstring(text);
+    };
+    const std::wstring block = view.Total(L"供电系统（380 V 至 10 kV）");
+    const std::wstring lines[] = {
+        L"\tcosφ\tP (kW)\tQ (kvar)\tS (kVA)\tI (A)",
+        L"380 V 侧补偿前\t" + two(p / std::hypot(p, q)) + L"\t" + two(p) + L"\t" + two(q) + L"\t" +
+            two(std::hypot(p, q)) + L"\t" + two(std::hypot(p, q) / (380 * 1.732) * 1000),
+        L"无功补偿\t\t\t-" + two(installed) + L"\t\t",
+        L"补偿后\t" + two(p / sAfter) + L"\t" + two(p) + L"\t" + two(qAfter) + L"\t" + two(sAfter) + L"\t" +
+            two(sAfter / (380 * 1.732) * 1000),
+        L"变压器损耗\t\t" + two(lossP) + L"\t" + two(lossQ) + L"\t\t",
+        L"10 kV 侧\t" + two(p10 / s10) + L"\t" + two(p10) + L"\t" + two(q10) + L"\t" + two(s10) + L"\t" +
+            two(s10 / (10 * 1.732)),
+        L"变压器：2 × 315 kVA，负荷率 " + two(sAfter / 630) + L"；一台带一、二级负荷 " + two(s12) + L" kVA，负荷率 " +
+            two(s12 / 315),
+        L"消防时（K∑ = 1）：ΣPjs 100.00 kW，ΣQjs 75.00 kvar，S 125.00 kVA，I " + two(125 / (380 * 1.732) * 1000) + L" A",
+        L"备用设备 1 行：已计算，未计入任何合计",
+    };
+    std::wstring whole;
+    for (const std::wstring& line : lines) whole += (whole.empty() ? L"" : L"\r\n") + line;
+    EXPECT_EQ(block, whole);
+
+    // The standby row is worked out and keeps its 用途 as typed.
+    EXPECT_EQ(view.Cell(2, 9), L"160.00");
+    EXPECT_EQ(view.Cell(2, 14), L"备用");
 }
 
 // A paste goes in before the framed row and leaves the frame after the block,
@@ -428,19 +627,22 @@ TEST_F(Table, SpreadsheetKeys) {
     ASSERT_EQ(Names(view), (Texts{L"照明", L"空调"})) << "Enter went back to 用电设备组 of the next row";
     EXPECT_EQ(view.Cell(1, 3), L"100");
 
-    // Tab from Un goes over the results to the next row's 用电设备组.
+    // Tab from Un goes to 接线, over the results to 负荷等级 and 用途, then to the next row's 用电设备组.
     program.Chord({VK_CONTROL}, VK_HOME);
     program.Press(VK_END);
+    EXPECT_TRUE(StatusSays(view, L"第 1 行 用途"));
+    program.Press(VK_LEFT);
+    program.Press(VK_LEFT);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 Ijs (A)"));
-    const std::wstring current = view.Cell(0, 11);
+    const std::wstring current = view.Cell(0, 12);
     program.Type(L"5");
     EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
-    EXPECT_EQ(view.Cell(0, 11), current);
+    EXPECT_EQ(view.Cell(0, 12), current);
     program.Press(VK_HOME);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 用电设备组：照明"));
     for (int i = 0; i < 6; ++i) program.Press(VK_TAB);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 Un (V)"));
-    program.Press(VK_TAB);
+    for (int i = 0; i < 4; ++i) program.Press(VK_TAB);
     EXPECT_TRUE(StatusSays(view, L"第 2 行 用电设备组")) << testing::PrintToString(view.Status(0));
 
     // F2 puts the caret after the text.
@@ -475,20 +677,22 @@ TEST_F(Table, DerivedAndComputedCellsKeepWhatWasTyped) {
     program.Press(VK_DELETE);
     EXPECT_EQ(view.Cell(0, 6), L"0.75");
     EXPECT_EQ(view.Cell(0, 5), L"0.8");
-    EXPECT_EQ(view.Cell(0, 8), L"96.00") << "the row is still worked out";
+    EXPECT_EQ(view.Cell(0, 9), L"96.00") << "the row is still worked out";
     EXPECT_TRUE(StatusSays(view, L"cosφ 由输入的 Tanφ 算出")) << testing::PrintToString(view.Status(0));
 
     // A value pasted into a result is refused and said to be one.
     program.Press(VK_END);
-    const std::wstring current = view.Cell(0, 11);
+    program.Press(VK_LEFT);
+    program.Press(VK_LEFT);  // from 用途 over 负荷等级 to Ijs
+    const std::wstring current = view.Cell(0, 12);
     EXPECT_EQ(current, L"182.33");
     SetClipboardText(L"5");
     program.Chord({VK_CONTROL}, 'V');
-    EXPECT_EQ(view.Cell(0, 11), current);
+    EXPECT_EQ(view.Cell(0, 12), current);
     EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
     program.Press(VK_LEFT);
     program.Press(VK_DELETE);
-    EXPECT_EQ(view.Cell(0, 10), L"120.00");
+    EXPECT_EQ(view.Cell(0, 11), L"120.00");
     EXPECT_TRUE(StatusSays(view, L"Sjs (kVA) 是计算结果")) << testing::PrintToString(view.Status(0));
 }
 
@@ -511,7 +715,7 @@ TEST_F(Table, PowerFactorsWarningsAndFaultsShowWhereTheyAre) {
     WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
     program.Press('D');
     program.Press('0');
-    EXPECT_TRUE(WaitUntil([&] { return view.Cell(0, 8) == L"80"; }, 5s)) << testing::PrintToString(view.Cell(0, 8));
+    EXPECT_TRUE(WaitUntil([&] { return view.Cell(0, 9) == L"80"; }, 5s)) << testing::PrintToString(view.Cell(0, 9));
     EXPECT_EQ(view.Cell(1, 6), L"0.4843");
 
     // Kx 1.2: marked, named, and counted: ΣPs is 300, the fourth row left out.
@@ -654,16 +858,16 @@ TEST_F(Table, TheNameColumnFillsTheWindow) {
     const auto width = [&](int column) { return static_cast<int>(SendMessageW(view.grid(), LVM_GETCOLUMNWIDTH, column, 0)); };
     int others = 0;
     const auto header = reinterpret_cast<HWND>(SendMessageW(view.grid(), LVM_GETHEADER, 0, 0));
-    const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < columns; ++i) others += i == 1 ? 0 : width(i);
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     const int own = MulDiv(150, dpi, 96);
     EXPECT_EQ(width(1), std::max(own, static_cast<int>(client.right) - others));
-    if (dpi == 96) {
-        // On the 1024-pixel screen of the tests, beside the 类别 column.
-        EXPECT_GT(width(1), own) << "the window's default width leaves room at 96 DPI";
+    // With 类别, 接线, 负荷等级 and 用途 the columns fill a 1024-pixel screen at 96 DPI: room is left only on a wider one.
+    if (dpi == 96 && static_cast<int>(client.right) - others > own + 100) {
+        EXPECT_GT(width(1), own + 100) << "the window's default width leaves room at 96 DPI";
     }
 
     const RECT cell = view.CellOnScreen(0, 1);

@@ -17,9 +17,8 @@ std::wstring TableView::Cell(int row, int column) const {
 
 std::vector<std::wstring> TableView::Row(int row) const {
     std::vector<std::wstring> cells;
-    // Every column the grid has, as its header counts them.
     const auto header = reinterpret_cast<HWND>(SendMessageW(grid_, LVM_GETHEADER, 0, 0));
-    const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < columns; ++column) cells.push_back(Cell(row, column));
     return cells;
 }
@@ -84,8 +83,8 @@ std::wstring CopyWholeTable(const Program& program, const TableView& view) {
     SetClipboardText(L"unchanged");
     program.BringToFront(view.window());
     program.Chord({VK_CONTROL, VK_SHIFT}, 'C');
-    // Input reaches a busy program late: wait for the copy to arrive.
-    WaitUntil([] { return ClipboardText().value_or(L"unchanged") != L"unchanged"; }, 5s);
+    // A loaded machine may take the keys in later than the driver settles.
+    WaitUntil([] { return ClipboardText().value_or(L"unchanged") != L"unchanged"; }, Patient(5s));
     return ClipboardText().value_or(L"");
 }
 

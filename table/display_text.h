@@ -1,0 +1,30 @@
+// Numbers shown to a number of decimal places, as spreadsheets show them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarquel {
+
+// A cell's or total's full text shown to `decimals` places, correctly rounded
+// from the value the text stands for (ties away from zero, as spreadsheets
+// show them). Texts that are no number (reasons, names, "500 kVA", "") and
+// values fixed places would misrepresent stay as they are: magnitudes of 1E+15
+// and above, and values that would show as zero but are not.
+//   RoundedForDisplay("151.938738300717")  -> "151.94"
+//   RoundedForDisplay("96")                -> "96.00"
+//   RoundedForDisplay("0.125")             -> "0.13"
+//   RoundedForDisplay("0.484322104837853", 3) -> "0.484"
+//   RoundedForDisplay("1.5E-05")           -> "1.5E-05"
+//   RoundedForDisplay("1.23456789012346E+17") -> "1.23456789012346E+17"
+//   RoundedForDisplay("数据输入不完整")      -> "数据输入不完整"
+std::string RoundedForDisplay(std::string_view text, int decimals = 2);
+
+// A power factor (cosφ, Tanφ) shown to at most four decimals, whatever places
+// the results show, so that two that differ show differently; trailing zeros go.
+//   PowerFactorForDisplay("0.484322104837853") -> "0.4843"
+//   PowerFactorForDisplay("0.8")               -> "0.8"
+//   PowerFactorForDisplay("1")                 -> "1"
+std::string PowerFactorForDisplay(std::string_view text);
+
+}  // namespace tarquel

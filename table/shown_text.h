@@ -1,0 +1,25 @@
+// What the grid, the totals panel and the calculation report show of the load
+// table's cells and totals: one rule for all three.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "load_table.h"
+
+namespace tarquel {
+
+// What the grid, the totals panel and the calculation report show, one rule
+// for all three. With `decimals` (the places chosen), results and totals are
+// rounded to them, derived power factors and the totals' cosφ and tanφ by
+// PowerFactorForDisplay; without, everything in full. The bus voltage of an
+// empty Un and typed texts show as they are, a name on one line (its line
+// breaks and tabs as spaces, as a spreadsheet's multi-line cell may give it).
+std::string ShownText(const LoadTable& table, std::size_t row, Column column, std::optional<int> decimals);
+// A cell of the plain text column `index`: on one line.
+std::string ShownExtraText(const LoadTable& table, std::size_t row, std::size_t index);
+// A total's text: a fault's reason, or nothing, as it is.
+std::string ShownTotal(const LoadTable& table, Total total, std::optional<int> decimals);
+
+}  // namespace tarquel
