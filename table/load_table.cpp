@@ -27,6 +27,7 @@ constexpr ColumnDescription kColumns[] = {
     {Column::Number, "序号", "序号", "编号|no.|no", true},
     {Column::Group, "用电设备组", "用电设备组",
      "用电设备组名称|用电设备|设备组|设备名称|负荷名称|名称|回路名称", false},
+    {Column::Category, "类别", "类别", "设备类别|负荷类别|用电设备类别", false},
     {Column::Ps, "Ps (kW)", "Ps", "pe|设备功率|设备容量|安装容量|安装功率|额定功率", true},
     {Column::Kx, "Kx", "Kx", "kd|需要系数|需用系数", true},
     {Column::CosPhi, "cosφ", "cosφ", "cos|功率因数", true},
@@ -136,6 +137,7 @@ GroupInput GroupInput::FromForm1(std::string_view kx, std::string_view ps, std::
 const std::string* GroupInput::TextOf(Column column) const {
     switch (column) {
         case Column::Group: return &group;
+        case Column::Category: return &category;
         case Column::Ps: return &ps;
         case Column::Kx: return &kx;
         case Column::CosPhi: return &cosPhi;

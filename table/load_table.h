@@ -40,12 +40,14 @@ namespace tarquel {
 // ---------------------------------------------------------------------------
 // Rows
 
-
 // What is typed for one group. The power-factor text not `typed` is derived:
 // whatever it holds is replaced when the row is computed, except that a typed
 // text is never lost: when only the other one holds a text, that one counts.
 struct GroupInput {
     std::string group;   // 用电设备组, free text (may be a heading such as "一、照明")
+    // 类别: the kind of equipment, free text, as a rule the name of an entry of the
+    // typical coefficients ("照明（含插座）500~3000 m²"); nothing is computed from it.
+    std::string category;
     std::string ps;
     std::string kx;
     std::string cosPhi;
@@ -66,7 +68,7 @@ struct GroupInput {
     static GroupInput FromForm1(std::string_view kx, std::string_view ps, std::string_view un,
                                 std::string_view tanPhi);
 
-    // The text of an input column (用电设备组, Ps, Kx, cosφ, Tanφ, Un, 接线, 负荷等级, 用途); null for 序号 and the results.
+    // The text of an input column (用电设备组, 类别, Ps, Kx, cosφ, Tanφ, Un, 接线, 负荷等级, 用途); null for 序号 and the results.
     std::string* TextOf(Column column);
     const std::string* TextOf(Column column) const;
 
@@ -76,7 +78,7 @@ struct GroupInput {
 // How a cell's text came about.
 enum class CellKind {
     Counter,  // 序号: the row's position, from 1
-    Typed,    // 用电设备组, Ps, Kx, Un, 接线, 负荷等级, 用途, and whichever of cosφ/Tanφ was typed last
+    Typed,    // 用电设备组, 类别, Ps, Kx, Un, 接线, 负荷等级, 用途, and whichever of cosφ/Tanφ was typed last
     Derived,  // the other of cosφ/Tanφ; an empty Un, which is the bus voltage (220 V between a line and neutral)
     Result,   // Pjs, Qjs, Sjs, Ijs
 };
@@ -171,7 +173,7 @@ public:
     // top) records nothing and returns false. Only the rows an edit touches are
     // worked out again, then the totals.
 
-    // Types a cell of 用电设备组, Ps, Kx, cosφ, Tanφ, Un or 接线. Typing into cosφ or
+    // Types a cell of 用电设备组, 类别, Ps, Kx, cosφ, Tanφ, Un or 接线. Typing into cosφ or
     // Tanφ makes that one the typed one. The counter and results take no text.
     // The text already shown in the cell is no change, nor is emptying the
     // derived one of cosφ and Tanφ: the typed one it comes from stays.

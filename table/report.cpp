@@ -19,11 +19,12 @@ namespace {
 
 // The group table's column widths in the order of Column, in millimetres of
 // the 165 the A4 page leaves: each title fits its column in 9 pt 宋体, the name
-// takes what the eleven always shown leave. 接线, 负荷等级 and 用途 are shown
-// only when a row fills them.
-constexpr std::array<int, kColumnCount> kWidths = {9, 41, 14, 8, 10, 10, 11, 10, 15, 18, 16, 13, 14, 9};
+// takes what the eleven always shown leave. 类别, 接线, 负荷等级 and 用途 are
+// shown only when a row fills them.
+constexpr std::array<int, kColumnCount> kWidths = {9, 41, 20, 14, 8, 10, 10, 11, 10, 15, 18, 16, 13, 14, 9};
 constexpr bool Optional(Column column) {
-    return column == Column::Connection || column == Column::Grade || column == Column::Use;
+    return column == Column::Category || column == Column::Connection || column == Column::Grade ||
+           column == Column::Use;
 }
 // A column shown only when filled (接线, ..., 备注, ...) takes its width from the
 // name's, down to this; beyond that the columns share the page by their widths.
@@ -31,6 +32,7 @@ constexpr int kExtraWidth = 20, kNarrowestName = 20;
 
 bool Filled(const GroupInput& input, Column column) {
     switch (column) {
+        case Column::Category: return !input.category.empty();
         case Column::Connection: return !input.connection.empty();
         case Column::Grade: return !input.grade.empty();
         case Column::Use: return !input.use.empty();

@@ -15,15 +15,15 @@ namespace tarquel {
 
 // The columns in display order.
 enum class Column {
-    Number, Group, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs,
+    Number, Group, Category, Ps, Kx, CosPhi, TanPhi, Un, Connection, Pjs, Qjs, Sjs, Ijs,
     Grade,  // 负荷等级: see LoadClassOf
     Use,    // 用途: see LoadUseOf
 };
 
-inline constexpr std::size_t kColumnCount = 14;
+inline constexpr std::size_t kColumnCount = 15;
 
 inline constexpr std::array<Column, kColumnCount> kAllColumns = {
-    Column::Number, Column::Group, Column::Ps,  Column::Kx,  Column::CosPhi, Column::TanPhi, Column::Un,
+    Column::Number, Column::Group, Column::Category, Column::Ps, Column::Kx, Column::CosPhi, Column::TanPhi, Column::Un,
     Column::Connection, Column::Pjs, Column::Qjs, Column::Sjs, Column::Ijs, Column::Grade, Column::Use};
 
 // What the window, the copies, the file and every reader of rows know of a
@@ -43,7 +43,7 @@ struct ColumnDescription {
 const ColumnDescription& Describe(Column column);
 
 // The column heading with its unit, as the window and the copied text show it:
-// "序号", "用电设备组", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)",
+// "序号", "用电设备组", "类别", "Ps (kW)", "Kx", "cosφ", "Tanφ", "Un (V)", "接线", "Pjs (kW)",
 // "Qjs (kvar)", "Sjs (kVA)", "Ijs (A)", "负荷等级", "用途".
 std::string_view Title(Column column);
 

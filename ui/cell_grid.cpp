@@ -293,6 +293,7 @@ void CellGrid::BeginEdit(const std::wstring* typed) {
         SendMessageW(editor_, EM_SETSEL, text.size(), text.size());
     }
     SetFocus(editor_);
+    if (editor_) source_.EditorOpened(editor_, editColumn_, typed != nullptr);
 }
 
 void CellGrid::CommitEdit() { EndEdit(true); }
@@ -434,6 +435,10 @@ void CellGrid::TrackTooltip(POINT client) {
             cut = size.cx > cell.right - cell.left - Scaled(12, dpi_);
         }
         if (cut) tipText_ = full;
+        // A cell the source says more about shows that, on lines of their own.
+        const std::wstring more = source_.CellTip(row, hit.iSubItem);
+        if (!more.empty()) tipText_ = more;
+        SendMessageW(tips_.window(), TTM_SETMAXTIPWIDTH, 0, more.empty() ? -1 : Scaled(460, dpi_));
     }
     tips_.Pop();
 }

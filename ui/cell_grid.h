@@ -42,6 +42,11 @@ public:
     // Something was typed, deleted or pasted into a cell that takes no text.
     virtual void EditRefused(int column) = 0;
     virtual void CurrentCellChanged() = 0;
+    // An edit box opened over a cell, by a character `typed` over it or by F2:
+    // a source may follow it (the 类别 column offers its entries).
+    virtual void EditorOpened(HWND /*editor*/, int /*column*/, bool /*typed*/) {}
+    // What a cell's tooltip says beyond its whole text, on lines of its own; "" for nothing.
+    virtual std::wstring CellTip(std::size_t /*row*/, int /*column*/) const { return {}; }
 };
 
 struct GridColumn {

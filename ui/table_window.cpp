@@ -32,7 +32,8 @@ constexpr const wchar_t* kTitle = L"负荷计算表";
 constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionId = 13, kTotalsFirstId = 100;
 
 // Widths at 96 DPI of the table's columns, in the order of Column, and of each plain text column after them.
-constexpr int kWidths[] = {44, 150, 80, 60, 70, 70, 60, 56, 86, 86, 86, 86, 64, 56};
+// 类别 is narrow: its names show whole in the tooltip and the drop-down, which is as wide as they are.
+constexpr int kWidths[] = {44, 150, 100, 80, 60, 70, 70, 60, 56, 86, 86, 86, 86, 64, 56};
 static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
 
@@ -41,7 +42,10 @@ enum Command : UINT {
     kUndo = 0x300, kRedo, kCopyRows, kPaste, kCopyTable, kEditCell, kInsertRow, kDeleteRows, kDuplicateRows,
     kMoveUp, kMoveDown, kGoToTotals, kCloseTable, kFillDown, kSelectAll,
     kDecimalsFirst = 0x380,  // + places shown; kDecimalsFirst + kWhole for the full texts
+    kCoefficientLibrary = 0x3A0,
 };
+// Posted to report a damaged file of the user's coefficients outside the message that found it.
+constexpr UINT kReportLibrary = WM_APP + 1;
 constexpr UINT kWhole = 15;
 constexpr int kDecimalChoices[] = {0, 1, 2, 3, 4, 6};
 
@@ -129,6 +133,9 @@ UniqueMenu BuildMenu() {
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"文件(&F)");
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"编辑(&E)");
     AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"视图(&V)");
+    const HMENU table = CreatePopupMenu();
+    AppendMenuW(table, MF_STRING, kCoefficientLibrary, L"典型系数库(&K)…");
+    AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(table), L"表(&B)");
     return bar;
 }
 
@@ -276,6 +283,9 @@ LRESULT TableWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DROPFILES:
             if (const auto path = FirstDroppedFile(reinterpret_cast<HDROP>(wParam))) OpenFile(*path);
+            return 0;
+        case kReportLibrary:
+            library_.Report(window_);
             return 0;
         case WM_NCDESTROY: {
             // The children are gone with the window; the table goes with them.
@@ -562,6 +572,10 @@ void TableWindow::Run(UINT command) {
         case kCloseTable:
             PostMessageW(window_, WM_CLOSE, 0, 0);
             break;
+        case kCoefficientLibrary:
+            ShowLibraryWindow(window_, library_);
+            ShowStatus();  // a row's category may read differently now
+            break;
         case kNew:
             if (AskToSave()) NewTable();
             break;
@@ -725,6 +739,10 @@ void TableWindow::ShowStatus() {
         text = note ? NoteText(*note) : ToUtf16(Label(which)) + L"：" + ToUtf16(table_.ParameterText(which));
     } else if (row >= table_.RowCount()) {
         text = L"在最后一行输入即可添加新的用电设备组。";
+    } else if (ColumnAt(column) == Column::Category && !table_.Text(row, Column::Category).empty()) {
+        // The category's values, band and source; the row's problem shows on its other cells.
+        text = L"第 " + std::to_wstring(row + 1) + L" 行 类别：" + OneLine(FullText(row, column)) + L"——" +
+               ToUtf16(Library().CategoryNote(table_.Text(row, Column::Category)));
     } else if (const auto& problem = table_.Problem(row)) {
         text = L"第 " + std::to_wstring(row + 1) + L" 行未计入合计：" + OneLine(ToUtf16(problem->reason));
     } else {
@@ -913,6 +931,41 @@ void TableWindow::CellEdited(std::size_t row, int column, const std::wstring& te
         changed = table_.InsertRows(table_.RowCount(), {std::move(input)}, table_.ExtraColumns());
     }
     if (changed) Changed();
+}
+
+// --- The typical coefficients in the 类别 column.
+
+const CoefficientLibrary& TableWindow::Library() const {
+    const CoefficientLibrary& library = library_.Read();
+    if (library_.Unreported() && window_) PostMessageW(window_, kReportLibrary, 0, 0);
+    return library;
+}
+
+void TableWindow::EditorOpened(HWND editor, int column, bool typed) {
+    if (ColumnAt(column) != Column::Category) return;
+    if (!categories_) {
+        categories_ = std::make_unique<CategoryDropdown>(
+            [this]() -> const CoefficientLibrary& { return Library(); },
+            [this](const CoefficientEntry& entry) { Notify(L"类别 " + ToUtf16(entry.Name()) + L"：" + OneLine(ToUtf16(entry.Tooltip()))); },
+            [this](const CoefficientEntry& entry) { CategoryPicked(entry); });
+    }
+    categories_->Attach(editor, typed);
+}
+
+// The picked category goes into the row with the coefficients it fills, as one step; the cell stays current.
+void TableWindow::CategoryPicked(const CoefficientEntry& entry) {
+    const std::size_t row = grid_->CurrentRow();
+    grid_->CancelEdit();
+    if (PickCategory(table_, std::min(row, table_.RowCount()), entry)) Changed();
+    grid_->SetCurrent(row, static_cast<int>(Column::Category));
+}
+
+std::wstring TableWindow::CellTip(std::size_t row, int column) const {
+    if (ColumnAt(column) != Column::Category || row >= table_.RowCount()) return {};
+    const std::string category = table_.Text(row, Column::Category);
+    if (category.empty()) return {};
+    const CoefficientEntry* entry = Library().Find(category);
+    return entry ? ToUtf16(entry->Tooltip()) : std::wstring();
 }
 
 }  // namespace tarquel

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "category_dropdown.h"
 #include "cell_grid.h"
 #include "handles.h"
+#include "library_window.h"
 #include "load_table.h"
 #include "report_window.h"
 #include "totals_panel.h"
@@ -93,6 +95,13 @@ private:
     void CellEdited(std::size_t row, int column, const std::wstring& text) override;
     void EditRefused(int column) override;
     void CurrentCellChanged() override;
+    void EditorOpened(HWND editor, int column, bool typed) override;
+    std::wstring CellTip(std::size_t row, int column) const override;
+
+    // The typical coefficients for the grid: the user's file read on first use,
+    // a damaged one reported once the message in hand is done.
+    const CoefficientLibrary& Library() const;
+    void CategoryPicked(const CoefficientEntry& entry);
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -113,6 +122,8 @@ private:
     std::wstring notice_;  // what the last paste or command has to say, until the next change
     std::wstring path_;    // the file the table was opened from or saved to; empty for a new table
     bool altCommandRan_ = false;  // Alt+↑ or Alt+↓ ran a command: the Alt key's release is not for the menu
+    mutable LibraryStore library_;  // the typical coefficients, the user's read on first use
+    std::unique_ptr<CategoryDropdown> categories_;  // under the edit box of a 类别 cell
 };
 
 }  // namespace tarquel

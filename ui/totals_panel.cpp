@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include "coefficient_library.h"
 #include "display_text.h"
 #include "dpi.h"
 #include "number_text.h"
@@ -133,6 +134,7 @@ TotalsPanel::TotalsPanel(HWND parent, int firstId) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*parameter)), SS_LEFT | SS_NOPREFIX, 0);
             parameterBoxes_[IndexOf(*parameter)] =
                 create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP, WS_EX_CLIENTEDGE);
+            if (!SimultaneityTip(*parameter).empty()) tips_.AddWindowTool(parent, parameterBoxes_[IndexOf(*parameter)]);
         } else if (const auto* total = std::get_if<Total>(&entry)) {
             captions_[caption++] = create(L"STATIC", ToUtf16(Label(*total)), SS_LEFT | SS_NOPREFIX, 0);
             const HWND box = create(L"EDIT", L"", ES_AUTOHSCROLL | ES_RIGHT | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE);
@@ -324,7 +326,12 @@ bool TotalsPanel::IsFault(HWND box) const {
 // A box too narrow for its value, or showing it rounded, shows it whole under the mouse.
 bool TotalsPanel::OnNotify(const NMHDR& header) {
     return tips_.AnswerText(header, [&](UINT_PTR tool) {
-        return FullTextOf(reinterpret_cast<HWND>(tool)).value_or(std::wstring());
+        const auto box = reinterpret_cast<HWND>(tool);
+        const auto full = FullTextOf(box);
+        const auto parameter = ParameterOf(box);
+        // K∑p and K∑q: the typical ranges with their source, on lines of their own.
+        SendMessageW(tips_.window(), TTM_SETMAXTIPWIDTH, 0, !full && parameter ? Scaled(420, dpi_) : -1);
+        return full ? *full : parameter ? ToUtf16(SimultaneityTip(*parameter)) : std::wstring();
     });
 }
 

@@ -153,7 +153,7 @@ TEST(Paste, RowsMissingUnAreAtTheBusVoltage) {
     EXPECT_EQ(table.State(3), RowState::Computed);
     // The copy leaves the cell empty, as typed.
     const std::size_t third[] = {3};
-    EXPECT_NE(CopyRows(table, third).find("\r\n4\tc\t1\t1\t1\t0\t\t"), std::string::npos) << CopyRows(table, third);
+    EXPECT_NE(CopyRows(table, third).find("\r\n4\tc\t\t1\t1\t1\t0\t\t"), std::string::npos) << CopyRows(table, third);
 }
 
 TEST(Paste, FullWidthNumbersAreReadAsForm1ReadsThem) {
@@ -179,17 +179,17 @@ TEST(Copy, RowsAsSpreadsheetText) {
     const LoadTable table = Fixture();
     const std::size_t rows[] = {0, 1, 2, 3};
     EXPECT_EQ(CopyRows(table, rows),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
-              "1\t照明 一层\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t"
+              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+              "1\t照明 一层\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t"
               "162.067987520765\t\t\tcosφ\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n"
-              "3\t二、动力\t\t\t\t\t220\t\t\t\t\t\t\t\r\n"
-              "4\t水泵  二台\t15\t0.7\t0.90\t0.484322104837853\t220\t\t10.5\t5.08538210079746\t11.6666666666667\t"
+              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n"
+              "3\t二、动力\t\t\t\t\t\t220\t\t\t\t\t\t\t\r\n"
+              "4\t水泵  二台\t\t15\t0.7\t0.90\t0.484322104837853\t220\t\t10.5\t5.08538210079746\t11.6666666666667\t"
               "30.6179578696901\t\t\tcosφ\r\n");
     const std::size_t second[] = {1};
     EXPECT_EQ(CopyRows(table, second),
-              "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
-              "2\t\"\"\"A\"\" 型\"\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n");
+              "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+              "2\t\"\"\"A\"\" 型\"\t\tabc\t1\t0.8\t0.75\t380\t\t\t\t\t\t\t\tTanφ\r\n");
 }
 
 // A number cell holding a line break (pasted in quotes) is no number; made
@@ -199,7 +199,7 @@ TEST(Copy, ATextInANumberCellComesBackWhole) {
     table.Load({Group("a\tb", "1", "1", "", "\r\t3\r", "380")}, DefaultParameters());
     const std::size_t first[] = {0};
     const std::string copied = CopyRows(table, first);
-    EXPECT_NE(copied.find("1\ta b\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\t\t\t\tTanφ\r\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("1\ta b\t\t1\t1\t\t\"\r\t3\r\"\t380\t\t\t\t\t\t\t\tTanφ\r\n"), std::string::npos) << copied;
     const PastedRows back = ParsePastedRows(copied);
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0], Group("a b", "1", "1", "", "\r\t3\r", "380"));
@@ -211,11 +211,11 @@ TEST(Copy, TheWholeTableWithItsTotals) {
     table.AppendRow(Group("", "x", "1", "", "0", "380"));
     table.SetParameter(Parameter::LoadRateLimit, "0");
     const std::string expected =
-        "序号\t用电设备组\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
-        "1\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t162.067987520765\t\t\tcosφ\r\n"
-        "2\t\t300\t0.75\t0.8\t0.75\t380\t\t225\t168.75\t281.25\t427.327701470767\t\t\tTanφ\r\n"
-        "3\t\t80\t0.7\t0.700071410926058\t1.02\t380\t\t56\t57.12\t79.9918395837975\t121.538591807156\t\t\tTanφ\r\n"
-        "4\t\tx\t1\t1\t0\t380\t\t\t\t\t\t\t\tTanφ\r\n"
+        "序号\t用电设备组\t类别\tPs (kW)\tKx\tcosφ\tTanφ\tUn (V)\t接线\tPjs (kW)\tQjs (kvar)\tSjs (kVA)\tIjs (A)\t负荷等级\t用途\t输入的功率因数\r\n"
+        "1\t\t\t120\t0.8\t0.9\t0.484322104837853\t380\t\t96\t46.4949220644339\t106.666666666667\t162.067987520765\t\t\tcosφ\r\n"
+        "2\t\t\t300\t0.75\t0.8\t0.75\t380\t\t225\t168.75\t281.25\t427.327701470767\t\t\tTanφ\r\n"
+        "3\t\t\t80\t0.7\t0.700071410926058\t1.02\t380\t\t56\t57.12\t79.9918395837975\t121.538591807156\t\t\tTanφ\r\n"
+        "4\t\t\tx\t1\t1\t0\t380\t\t\t\t\t\t\t\tTanφ\r\n"
         "\r\n"
         "母线电压 Un (V)\t380\r\n"
         "有功同时系数 K∑p\t0.9\r\n"
@@ -309,7 +309,7 @@ TEST(Copy, PastesBackTypedAsItWasAndRunsNoFormula) {
                 Group("空调", "300", "0.75", "0.8", "", ""), noted},
                Parameters("380", "=2+3", "0.95", "0.92", "0.85"), {"备注"});
     const std::string copied = CopyTable(table);
-    for (const char* expected : {"\t\"'=HYPERLINK(\"\"http://x\"\")\"\t120\t0.80\t0.9\t", "\tcosφ\r\n", "\t'-1F 配电\t",
+    for (const char* expected : {"\t\"'=HYPERLINK(\"\"http://x\"\")\"\t\t120\t0.80\t0.9\t", "\tcosφ\r\n", "\t'-1F 配电\t",
                                  "\t'=cmd|' /C calc'!A0\r\n", "\r\n有功同时系数 K∑p\t'=2+3\r\n", "\t输入的功率因数\t备注\r\n"}) {
         EXPECT_NE(copied.find(expected), std::string::npos) << expected << "\n" << copied;
     }

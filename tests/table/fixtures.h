@@ -13,10 +13,17 @@ namespace tarquel::testing_table {
 // A group as typed: the power factor given is the typed one (Tanφ when both are).
 inline GroupInput Group(std::string group, std::string ps, std::string kx, std::string cosPhi, std::string tanPhi,
                         std::string un, std::string connection = "", std::string grade = "", std::string use = "") {
-    GroupInput input{std::move(group),  std::move(ps), std::move(kx),        std::move(cosPhi),
-                     std::move(tanPhi), std::move(un), PowerFactor::TanPhi, std::move(connection),
-                     std::move(grade),  std::move(use), {}};
-    if (input.tanPhi.empty() && !input.cosPhi.empty()) input.typed = PowerFactor::CosPhi;
+    GroupInput input;
+    input.group = std::move(group);
+    input.ps = std::move(ps);
+    input.kx = std::move(kx);
+    input.cosPhi = std::move(cosPhi);
+    input.tanPhi = std::move(tanPhi);
+    input.un = std::move(un);
+    input.typed = input.tanPhi.empty() && !input.cosPhi.empty() ? PowerFactor::CosPhi : PowerFactor::TanPhi;
+    input.connection = std::move(connection);
+    input.grade = std::move(grade);
+    input.use = std::move(use);
     return input;
 }
 

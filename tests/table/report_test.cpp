@@ -200,6 +200,18 @@ TEST(Report, GroupTableHasThePlainTextColumnsThatHoldData) {
     int width = 0;
     for (const ReportTable::Column& column : narrower.columns) width += column.width;
     EXPECT_EQ(width, 165);
+
+    // A row with a 类别 brings the column, after 用电设备组, out of the name's room too.
+    GroupInput categorised = lighting;
+    categorised.category = "照明（含插座）500~3000 m²";
+    noted.Load({categorised}, DefaultParameters(), {"备注", "回路编号", "说明"});
+    const Report categorisedReport = BuildReport(noted, 2);
+    const ReportTable& withCategory = GroupTable(categorisedReport);
+    ASSERT_EQ(withCategory.columns.size(), narrower.columns.size() + 1);
+    EXPECT_EQ(withCategory.columns[2].title, "类别");
+    EXPECT_EQ(withCategory.rows[0][2], "照明（含插座）500~3000 m²");
+    EXPECT_EQ(withCategory.rows[1][3], narrower.rows[1][2]) << "the sums stay under Ps";
+    EXPECT_LT(withCategory.columns[1].width, narrower.columns[1].width);
 }
 
 // 接线, 负荷等级 and 用途 are shown, in the grid's order, once any row fills them; 合计 stays under its columns.

@@ -128,9 +128,9 @@ TEST(DesignerSheet, SavedAndOpenedAgainKeepsEverything) {
     const LoadTable& opened = std::get<TableFile>(read).table;
     const std::string bytes = WriteTableFile(opened);
     EXPECT_NE(bytes.find("Ijs (A),负荷等级,用途,输入的功率因数,备注\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("\r\n2,一层照明,\"1,200\",70%,0.9,0.484322104837853,,,840,"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n2,一层照明,,\"1,200\",70%,0.9,0.484322104837853,,,840,"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find(",,,cosφ,回路 WL1\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("\r\n3,\"'=HYPERLINK(\"\"http://x\"\")\",120,"), std::string::npos) << "no formula";
+    EXPECT_NE(bytes.find("\r\n3,\"'=HYPERLINK(\"\"http://x\"\")\",,120,"), std::string::npos) << "no formula";
     const auto again = ReadTableFile(bytes, AnsiDecoder());
     const TableFile& back = std::get<TableFile>(again);
     EXPECT_EQ(back.notices, std::vector<std::string>{});

@@ -386,7 +386,7 @@ TEST(SinglePhaseCopy, TheWholeTableCarriesThePhasesAndPastesBack) {
     const LoadTable table = MixedTable();
     const std::string copied = CopyTable(table);
     EXPECT_NE(copied.find("\t接线\t"), std::string::npos);
-    EXPECT_NE(copied.find("\r\n3\t\t2\t1\t0.894427190999916\t0.5\t\tB相\t2\t"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("\r\n3\t\t\t2\t1\t0.894427190999916\t0.5\t\tB相\t2\t"), std::string::npos) << copied;
     for (const PhaseValue v : kAllPhaseValues) {
         EXPECT_NE(copied.find("\r\n" + std::string(Label(v)) + "\t" + table.Value(v).text + "\r\n"), std::string::npos)
             << Label(v);
@@ -427,7 +427,7 @@ TEST(SinglePhaseFile, OpensAsSavedWithItsPhaseLines) {
     ASSERT_TRUE(std::holds_alternative<TableFile>(read));
     const TableFile& file = std::get<TableFile>(read);
     // Only the bad connection is news: the row is named with its cell.
-    EXPECT_EQ(file.notices, (std::vector<std::string>{"以下各行未计入合计：第 6 行第 8 列（接线）：接线无法识别。"}));
+    EXPECT_EQ(file.notices, (std::vector<std::string>{"以下各行未计入合计：第 6 行第 9 列（接线）：接线无法识别。"}));
     EXPECT_EQ(file.table.Parameters(), table.Parameters());
     ExpectSameTable(file.table, table);
     for (std::size_t row = 0; row < table.RowCount(); ++row) EXPECT_EQ(file.table.Input(row), table.Input(row));
@@ -448,7 +448,7 @@ TEST(SinglePhaseFile, WhatTheFileSaysDifferently) {
     ASSERT_TRUE(std::holds_alternative<TableFile>(read));
     EXPECT_EQ(std::get<TableFile>(read).notices,
               (std::vector<std::string>{"文件中没有“单相负荷换算界限 (%)”，已用默认值 15。",
-                                        "以下各行未计入合计：第 6 行第 8 列（接线）：接线无法识别。",
+                                        "以下各行未计入合计：第 6 行第 9 列（接线）：接线无法识别。",
                                         "文件中的“L2 相有功功率 (kW)”与按各行算出的不同，已重新计算。"}));
 }
 

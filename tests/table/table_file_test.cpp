@@ -33,11 +33,11 @@ using namespace std::string_literals;
 const AnsiDecoder kAnsi = testing_file::Ansi936ToUtf8;
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
-// The header this program writes, and the one it wrote before 接线, 负荷等级 and 用途: most edited files below are older.
+// The header this program writes, and the one it wrote before 类别, 接线, 负荷等级 and 用途: most edited files below are older.
 constexpr std::string_view kHeader =
     "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),输入的功率因数\r\n";
 constexpr std::string_view kWrittenHeader =
-    "序号,用电设备组,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),负荷等级,用途,输入的功率因数\r\n";
+    "序号,用电设备组,类别,Ps (kW),Kx,cosφ,Tanφ,Un (V),接线,Pjs (kW),Qjs (kvar),Sjs (kVA),Ijs (A),负荷等级,用途,输入的功率因数\r\n";
 // The parameters at their defaults, as the file labels them.
 constexpr std::string_view kParameterLines =
     "\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n无功同时系数 K∑q,0.95\r\n"
@@ -137,8 +137,8 @@ TEST(TableFile, LayoutForSpreadsheets) {
         ASSERT_EQ(bytes.compare(at, 2, "\r\n"), 0) << "at byte " << at;
     }
     // Inputs as typed, results in full, and which power factor was typed.
-    EXPECT_NE(bytes.find("\r\n1,照明,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,"
-                         "162.067987520765,,,cosφ\r\n2,空调,300,0.75,0.8,0.75,380,,225,"),
+    EXPECT_NE(bytes.find("\r\n1,照明,,120,0.8,0.9,0.484322104837853,380,,96,46.4949220644339,106.666666666667,"
+                         "162.067987520765,,,cosφ\r\n2,空调,,300,0.75,0.8,0.75,380,,225,"),
               std::string::npos);
     // The labelled lines after a blank one, as the copied table has them.
     EXPECT_NE(bytes.find("\r\n\r\n母线电压 Un (V),380\r\n有功同时系数 K∑p,0.9\r\n"), std::string::npos);
@@ -191,8 +191,8 @@ TEST(TableFile, OwnFileOpensAsSaved) {
     EXPECT_FALSE(file.partial);
     EXPECT_EQ(file.notices,
               (std::vector<std::string>{
-                  "以下各行未计入合计：第 8 行第 3 列（Ps）：Ps 不是有效的数字；第 9 行第 7 列（Un）：Un "
-                  "的数值超出了可以计算的范围；第 10 行第 7 列（Un）：Un 不是有效的数字；第 14 行第 5 列（cosφ）："
+                  "以下各行未计入合计：第 8 行第 4 列（Ps）：Ps 不是有效的数字；第 9 行第 8 列（Un）：Un "
+                  "的数值超出了可以计算的范围；第 10 行第 8 列（Un）：Un 不是有效的数字；第 14 行第 6 列（cosφ）："
                   "cosφ 必须大于 0 且不大于 1。",
                   "第 20 行第 2 列：“无功同时系数 K∑q”的值“=0.95”不是有效的数字，合计中由它算出的各项都无法计算。"}));
     const LoadTable& opened = file.table;
@@ -231,7 +231,7 @@ TEST(TableFile, NoTextOpensAsAFormula) {
         LoadTable table;
         table.Load({Group(c.name, "", "", "", "", "")}, DefaultParameters());
         const std::string bytes = WriteTableFile(table);
-        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,,,,\r\n"), std::string::npos) << c.name;
+        EXPECT_NE(bytes.find("\r\n1," + c.field + ",,,,,,,,,,,,,\r\n"), std::string::npos) << c.name;
         const TableFile file = Read(bytes);
         ASSERT_EQ(file.table.RowCount(), 1u);
         EXPECT_EQ(file.table.Input(0).group, c.name);

@@ -31,8 +31,13 @@ using tarquel::LoadTable;
 LoadTable Groups(std::size_t count) {
     std::vector<GroupInput> rows;
     for (std::size_t n = 1; n <= count; ++n) {
-        rows.push_back({"设备组 " + std::to_string(n), std::to_string(1 + n % 97), "0.8", "", "0.75", "380",
-                        tarquel::PowerFactor::TanPhi, "", "", "", {}});
+        GroupInput& row = rows.emplace_back();
+        row.group = "设备组 " + std::to_string(n);
+        row.ps = std::to_string(1 + n % 97);
+        row.kx = "0.8";
+        row.tanPhi = "0.75";
+        row.un = "380";
+        row.typed = tarquel::PowerFactor::TanPhi;
     }
     LoadTable table;
     table.Load(std::move(rows), tarquel::DefaultParameters());

@@ -160,15 +160,15 @@ TEST_F(Table, GroupsAddedFromForm1ShowFormsOwnResults) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "group " << i + 1);
         const Texts& row = copied[i + 1];
-        ASSERT_EQ(row.size(), 15u);
-        EXPECT_EQ((Texts{row[8], row[9], row[10], row[11]}), shown[i]);
-        EXPECT_EQ(row[5], groups[i][3]) << "Tanφ as Form1 read it";
-        EXPECT_EQ(row[14], L"Tanφ") << "the copy says which power factor was typed";
+        ASSERT_EQ(row.size(), 16u);
+        EXPECT_EQ((Texts{row[9], row[10], row[11], row[12]}), shown[i]);
+        EXPECT_EQ(row[6], groups[i][3]) << "Tanφ as Form1 read it";
+        EXPECT_EQ(row[15], L"Tanφ") << "the copy says which power factor was typed";
     }
     // The grid shows results rounded to two places, a derived power factor to four at most;
     // the tooltip and the copy carry them whole.
-    EXPECT_EQ(view.Cell(0, 11), L"151.94");
-    EXPECT_EQ(view.Cell(0, 4), L"0.8");
+    EXPECT_EQ(view.Cell(0, 12), L"151.94");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
 }
 
 TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
@@ -177,6 +177,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     // On the empty last row, in 用电设备组: typing starts the cell, Tab goes on along the row.
     program.Type(L"照明");
     program.Press(VK_TAB);
+    program.Press(VK_TAB);  // 类别 left empty
     program.Type(L"120");
     program.Press(VK_TAB);
     program.Type(L"0.8");
@@ -184,7 +185,7 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Type(L"0.9");
     program.Press(VK_RETURN);
     ASSERT_EQ(view.ItemCount(), 2);
-    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"120", L"0.8", L"0.9", L"0.4843", L"380", L"", L"96.00", L"46.49",
+    EXPECT_EQ(view.Row(0), (Texts{L"1", L"照明", L"", L"120", L"0.8", L"0.9", L"0.4843", L"380", L"", L"96.00", L"46.49",
                                   L"106.67", L"162.07", L"", L""}));
 
     // F2 edits the cell in place; Esc drops what was typed there.
@@ -192,16 +193,17 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     EXPECT_EQ(view.FocusedRow(), 1);
     program.Press(VK_UP);
     program.Press(VK_RIGHT);
-    program.Press(VK_RIGHT);  // on to Kx of the first row
+    program.Press(VK_RIGHT);
+    program.Press(VK_RIGHT);  // past 类别 and Ps to Kx of the first row
     program.Press(VK_F2);
     program.Type(L"999");
     program.Press(VK_ESCAPE);
-    EXPECT_EQ(view.Cell(0, 3), L"0.8");
+    EXPECT_EQ(view.Cell(0, 4), L"0.8");
     // Typing over the cell replaces it; Enter keeps it and moves down.
     program.Type(L"0.5");
     program.Press(VK_RETURN);
-    EXPECT_EQ(view.Cell(0, 3), L"0.5");
-    EXPECT_EQ(view.Cell(0, 8), L"60.00");
+    EXPECT_EQ(view.Cell(0, 4), L"0.5");
+    EXPECT_EQ(view.Cell(0, 9), L"60.00");
     EXPECT_EQ(view.FocusedRow(), 1);
 
     // Typing Tanφ makes it the typed one; cosφ then follows from it.
@@ -210,16 +212,16 @@ TEST_F(Table, TypingEditsCellsLikeASpreadsheet) {
     program.Press(VK_RIGHT);
     program.Type(L"0.75");
     program.Press(VK_RETURN);
-    EXPECT_EQ(view.Cell(0, 5), L"0.75");
-    EXPECT_EQ(view.Cell(0, 4), L"0.8");
+    EXPECT_EQ(view.Cell(0, 6), L"0.75");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
 
     // Undo steps back through each change, redo forward again.
     program.Chord({VK_CONTROL}, 'Z');
-    EXPECT_EQ(view.Cell(0, 5), L"0.4843");
+    EXPECT_EQ(view.Cell(0, 6), L"0.4843");
     program.Chord({VK_CONTROL}, 'Z');
-    EXPECT_EQ(view.Cell(0, 3), L"0.8");
+    EXPECT_EQ(view.Cell(0, 4), L"0.8");
     program.Chord({VK_CONTROL}, 'Y');
-    EXPECT_EQ(view.Cell(0, 3), L"0.5");
+    EXPECT_EQ(view.Cell(0, 4), L"0.5");
 }
 
 // The worked example of three groups: pasted from a spreadsheet with its header
@@ -234,15 +236,15 @@ TEST_F(Table, PastedGroupsGiveTheTotalsCompensationAndTransformer) {
                    L"水泵\t80\t0.7\t\t1.02\t380\r\n");
     ASSERT_EQ(view.ItemCount(), 4);
     EXPECT_NE(view.Status(0).find(L"已粘贴 3 行"), std::wstring::npos) << testing::PrintToString(view.Status(0));
-    EXPECT_EQ(view.Cell(1, 2), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
-    EXPECT_EQ(view.Cell(1, 8), L"225.00");
+    EXPECT_EQ(view.Cell(1, 3), L"\uFF13\uFF10\uFF10") << "what was pasted stays as it was typed";
+    EXPECT_EQ(view.Cell(1, 9), L"225.00");
     EXPECT_EQ(view.Total(L"有功功率 P (kW)"), L"339.30");
     EXPECT_EQ(view.Total(L"变压器容量"), L"500 kVA");
 
     const std::vector<Texts> copied = CopyAll(view);
-    EXPECT_EQ(copied[1][9], L"46.4949220644339");
-    EXPECT_EQ(copied[2][9], L"168.75");
-    EXPECT_EQ(copied[3][9], L"57.12");
+    EXPECT_EQ(copied[1][10], L"46.4949220644339");
+    EXPECT_EQ(copied[2][10], L"168.75");
+    EXPECT_EQ(copied[3][10], L"57.12");
     EXPECT_EQ(Labelled(copied, L"有功功率 P (kW)"), L"339.3");
     EXPECT_EQ(Labelled(copied, L"变压器容量"), L"500 kVA");
 
@@ -258,8 +260,8 @@ TEST_F(Table, ABadInputIsMarkedExplainedAndLeftOutOfTheTotals) {
     ASSERT_TRUE(view);
     PasteIntoTable(view, L"照明\t120\t0.8\t0.9\t\t380\r\n动力\t300\t0.75\t\t0.75\tx\r\n");
     ASSERT_EQ(view.ItemCount(), 3);
-    EXPECT_EQ(view.Cell(1, 6), L"x") << "the bad text is kept for correcting";
-    EXPECT_EQ(view.Cell(1, 8), L"") << "a faulty row computes nothing";
+    EXPECT_EQ(view.Cell(1, 7), L"x") << "the bad text is kept for correcting";
+    EXPECT_EQ(view.Cell(1, 9), L"") << "a faulty row computes nothing";
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
     program.Press(VK_UP);  // from the row after the pasted ones
     EXPECT_NE(view.Status(0).find(L"Un 不是有效的数字。"), std::wstring::npos) << testing::PrintToString(view.Status(0));
@@ -276,10 +278,10 @@ TEST_F(Table, CopiesTheSelectedRowsForASpreadsheet) {
     program.Chord({VK_CONTROL}, 'C');
     const std::vector<Texts> copied = SplitRows(ClipboardText().value_or(L""));
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"接线",
+    EXPECT_EQ(copied[0], (Texts{L"序号", L"用电设备组", L"类别", L"Ps (kW)", L"Kx", L"cosφ", L"Tanφ", L"Un (V)", L"接线",
                                 L"Pjs (kW)", L"Qjs (kvar)", L"Sjs (kVA)", L"Ijs (A)", L"负荷等级", L"用途",
                                 L"输入的功率因数"}));
-    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"300", L"0.75", L"0.8", L"0.75", L"380", L"", L"225", L"168.75",
+    EXPECT_EQ(copied[1], (Texts{L"2", L"空调", L"", L"300", L"0.75", L"0.8", L"0.75", L"380", L"", L"225", L"168.75",
                                 L"281.25", L"427.327701470767", L"", L"", L"Tanφ"}));
 }
 
@@ -294,8 +296,8 @@ TEST_F(Table, SinglePhaseLoadsPastedAreCountedByTheRule) {
     ASSERT_EQ(view.ItemCount(), 4);
     std::vector<Texts> copied = CopyAll(view);
     ASSERT_GE(copied.size(), 3u);
-    ASSERT_EQ(copied[2].size(), 15u);
-    EXPECT_EQ(copied[2][7], L"L1");
+    ASSERT_EQ(copied[2].size(), 16u);
+    EXPECT_EQ(copied[2][8], L"L1");
     EXPECT_EQ(Labelled(copied, L"计算有功功率 ΣPjs (kW)"), L"22.5");
     EXPECT_EQ(Labelled(copied, L"单相负荷换算"), L"单相负荷 2.5 kW ≤ 三相负荷 20 kW 的 15 %：按实际负荷计入");
     EXPECT_EQ(Labelled(copied, L"L2 相有功功率 (kW)"), L"0.5");
@@ -334,15 +336,15 @@ TEST_F(Table, WeldersTypedBetweenLines) {
         << "one line says there is no single-phase row";
     EXPECT_FALSE(IsWindowVisible(view.TotalBox(L"L1 相有功功率 (kW)")));
     for (const wchar_t* connection : {L"L1-L2", L"bc"}) {
-        // 用电设备组 to 接线, then (Tab passing over the results) 负荷等级 and 用途 to the next row.
-        for (const wchar_t* text : {L"电焊机", L"7", L"1", L"0.7", L"", L"", connection, L"", L""}) {
+        // 用电设备组 to 接线 (类别 left empty), then (Tab passing over the results) 负荷等级 and 用途 to the next row.
+        for (const wchar_t* text : {L"电焊机", L"", L"7", L"1", L"0.7", L"", L"", connection, L"", L""}) {
             if (*text) program.Type(text);
             program.Press(VK_TAB);
         }
     }
     ASSERT_EQ(view.ItemCount(), 3);
-    EXPECT_EQ(view.Cell(1, 7), L"bc");
-    EXPECT_EQ(view.Cell(0, 11), L"26.32") << "10 kVA ÷ 380 V, no 1.732";
+    EXPECT_EQ(view.Cell(1, 8), L"bc");
+    EXPECT_EQ(view.Cell(0, 12), L"26.32") << "10 kVA ÷ 380 V, no 1.732";
     EXPECT_EQ(view.Total(L"L2 相有功功率 (kW)"), L"7.00");
     EXPECT_EQ(view.Total(L"L2 相无功功率 (kvar)"), L"7.14");
     EXPECT_TRUE(IsWindowVisible(view.TotalBox(L"L2 相无功功率 (kvar)")));
@@ -355,11 +357,11 @@ TEST_F(Table, WeldersTypedBetweenLines) {
 
     // A connection the table does not know marks the cell and leaves the row out.
     program.Press(VK_UP);
-    for (int i = 0; i < 6; ++i) program.Press(VK_RIGHT);
+    for (int i = 0; i < 7; ++i) program.Press(VK_RIGHT);
     program.Type(L"L4");
     program.Press(VK_RETURN);
-    EXPECT_EQ(view.Cell(1, 7), L"L4");
-    EXPECT_EQ(view.Cell(1, 8), L"");
+    EXPECT_EQ(view.Cell(1, 8), L"L4");
+    EXPECT_EQ(view.Cell(1, 9), L"");
     EXPECT_EQ(view.Status(1), L"1 行有误，未计入合计");
     program.Press(VK_UP);
     EXPECT_NE(view.Status(0).find(L"接线无法识别"), std::wstring::npos) << testing::PrintToString(view.Status(0));
@@ -400,7 +402,7 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     EXPECT_EQ(boxWidth(), MulDiv(box, other, start));
     const int newRowHeight = view.CellOnScreen(0, 1).bottom - view.CellOnScreen(0, 1).top;
     EXPECT_EQ(newRowHeight > rowHeight, other > start) << "the rows follow the font of the new DPI";
-    EXPECT_EQ(view.Cell(0, 8), L"96.00");
+    EXPECT_EQ(view.Cell(0, 9), L"96.00");
 }
 
 // The supply chain through the window: rows pasted with 负荷等级 and 用途, two
@@ -509,8 +511,8 @@ TEST_F(Table, SupplyChainWithTwoTransformersStandbyAndFire) {
     EXPECT_EQ(block, whole);
 
     // The standby row is worked out and keeps its 用途 as typed.
-    EXPECT_EQ(view.Cell(2, 8), L"160.00");
-    EXPECT_EQ(view.Cell(2, 13), L"备用");
+    EXPECT_EQ(view.Cell(2, 9), L"160.00");
+    EXPECT_EQ(view.Cell(2, 14), L"备用");
 }
 
 // A paste goes in before the framed row and leaves the frame after the block,
@@ -616,6 +618,7 @@ TEST_F(Table, SpreadsheetKeys) {
     for (const wchar_t* name : {L"照明", L"空调"}) {
         program.Type(name);
         program.Press(VK_TAB);
+        program.Press(VK_TAB);  // 类别 left empty
         program.Type(L"100");
         program.Press(VK_TAB);
         program.Type(L"0.8");
@@ -624,7 +627,7 @@ TEST_F(Table, SpreadsheetKeys) {
         program.Press(VK_RETURN);
     }
     ASSERT_EQ(Names(view), (Texts{L"照明", L"空调"})) << "Enter went back to 用电设备组 of the next row";
-    EXPECT_EQ(view.Cell(1, 2), L"100");
+    EXPECT_EQ(view.Cell(1, 3), L"100");
 
     // Tab from Un goes to 接线, over the results to 负荷等级 and 用途, then to the next row's 用电设备组.
     program.Chord({VK_CONTROL}, VK_HOME);
@@ -633,13 +636,13 @@ TEST_F(Table, SpreadsheetKeys) {
     program.Press(VK_LEFT);
     program.Press(VK_LEFT);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 Ijs (A)"));
-    const std::wstring current = view.Cell(0, 11);
+    const std::wstring current = view.Cell(0, 12);
     program.Type(L"5");
     EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
-    EXPECT_EQ(view.Cell(0, 11), current);
+    EXPECT_EQ(view.Cell(0, 12), current);
     program.Press(VK_HOME);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 用电设备组：照明"));
-    for (int i = 0; i < 5; ++i) program.Press(VK_TAB);
+    for (int i = 0; i < 6; ++i) program.Press(VK_TAB);
     EXPECT_TRUE(StatusSays(view, L"第 1 行 Un (V)"));
     for (int i = 0; i < 4; ++i) program.Press(VK_TAB);
     EXPECT_TRUE(StatusSays(view, L"第 2 行 用电设备组")) << testing::PrintToString(view.Status(0));
@@ -672,26 +675,26 @@ TEST_F(Table, DerivedAndComputedCellsKeepWhatWasTyped) {
     ASSERT_TRUE(view);
     PasteIntoTable(view, L"照明\t120\t0.8\t\t0.75\t380\r\n");
     program.Press(VK_UP);
-    for (int i = 0; i < 3; ++i) program.Press(VK_RIGHT);  // the derived cosφ
+    for (int i = 0; i < 4; ++i) program.Press(VK_RIGHT);  // the derived cosφ
     program.Press(VK_DELETE);
-    EXPECT_EQ(view.Cell(0, 5), L"0.75");
-    EXPECT_EQ(view.Cell(0, 4), L"0.8");
-    EXPECT_EQ(view.Cell(0, 8), L"96.00") << "the row is still worked out";
+    EXPECT_EQ(view.Cell(0, 6), L"0.75");
+    EXPECT_EQ(view.Cell(0, 5), L"0.8");
+    EXPECT_EQ(view.Cell(0, 9), L"96.00") << "the row is still worked out";
     EXPECT_TRUE(StatusSays(view, L"cosφ 由输入的 Tanφ 算出")) << testing::PrintToString(view.Status(0));
 
     // A value pasted into a result is refused and said to be one.
     program.Press(VK_END);
     program.Press(VK_LEFT);
     program.Press(VK_LEFT);  // from 用途 over 负荷等级 to Ijs
-    const std::wstring current = view.Cell(0, 11);
+    const std::wstring current = view.Cell(0, 12);
     EXPECT_EQ(current, L"182.33");
     SetClipboardText(L"5");
     program.Chord({VK_CONTROL}, 'V');
-    EXPECT_EQ(view.Cell(0, 11), current);
+    EXPECT_EQ(view.Cell(0, 12), current);
     EXPECT_TRUE(StatusSays(view, L"Ijs (A) 是计算结果")) << testing::PrintToString(view.Status(0));
     program.Press(VK_LEFT);
     program.Press(VK_DELETE);
-    EXPECT_EQ(view.Cell(0, 10), L"120.00");
+    EXPECT_EQ(view.Cell(0, 11), L"120.00");
     EXPECT_TRUE(StatusSays(view, L"Sjs (kVA) 是计算结果")) << testing::PrintToString(view.Status(0));
 }
 
@@ -706,16 +709,16 @@ TEST_F(Table, PowerFactorsWarningsAndFaultsShowWhereTheyAre) {
                    L"乙\t100\t0.8\t0.9\t\t380\r\n"
                    L"丙\t100\t1.2\t\t0.75\t380\r\n"
                    L"丁\t100\t0.8\t1e-300\t\t380\r\n");
-    EXPECT_EQ(view.Cell(0, 5), L"0.48");
-    EXPECT_EQ(view.Cell(1, 5), L"0.4843");
-    EXPECT_EQ(view.Cell(0, 4), L"0.9015");
+    EXPECT_EQ(view.Cell(0, 6), L"0.48");
+    EXPECT_EQ(view.Cell(1, 6), L"0.4843");
+    EXPECT_EQ(view.Cell(0, 5), L"0.9015");
     // 视图 → 小数位数 → 0 位: the results to whole numbers, the power factors as before.
     program.Chord({VK_MENU}, 'V');
     WaitUntil([&] { return program.PopupOfClass(L"#32768") != nullptr; }, 5s);
     program.Press('D');
     program.Press('0');
-    EXPECT_TRUE(WaitUntil([&] { return view.Cell(0, 8) == L"80"; }, 5s)) << testing::PrintToString(view.Cell(0, 8));
-    EXPECT_EQ(view.Cell(1, 5), L"0.4843");
+    EXPECT_TRUE(WaitUntil([&] { return view.Cell(0, 9) == L"80"; }, 5s)) << testing::PrintToString(view.Cell(0, 9));
+    EXPECT_EQ(view.Cell(1, 6), L"0.4843");
 
     // Kx 1.2: marked, named, and counted: ΣPs is 300, the fourth row left out.
     program.Chord({VK_CONTROL}, VK_HOME);
@@ -723,15 +726,15 @@ TEST_F(Table, PowerFactorsWarningsAndFaultsShowWhereTheyAre) {
     program.Press(VK_DOWN);
     EXPECT_TRUE(StatusSays(view, L"注意：Kx 大于 1")) << testing::PrintToString(view.Status(0));
     EXPECT_EQ(view.Total(L"设备功率 ΣPs (kW)"), L"300");
-    EXPECT_EQ(CellBackground(view, 2, 3), kUnusual);
-    EXPECT_NE(CellBackground(view, 2, 2), kUnusual);
+    EXPECT_EQ(CellBackground(view, 2, 4), kUnusual);
+    EXPECT_NE(CellBackground(view, 2, 3), kUnusual);
 
     // cosφ 1E-300: the cosφ is marked and named, not Kx.
     program.Press(VK_DOWN);
     EXPECT_TRUE(StatusSays(view, L"请检查 cosφ 的数量级")) << testing::PrintToString(view.Status(0));
     EXPECT_EQ(view.Status(0).find(L"Kx"), std::wstring::npos);
-    EXPECT_EQ(CellBackground(view, 3, 4), kFaulty);
-    EXPECT_NE(CellBackground(view, 3, 3), kFaulty);
+    EXPECT_EQ(CellBackground(view, 3, 5), kFaulty);
+    EXPECT_NE(CellBackground(view, 3, 4), kFaulty);
 }
 
 // A parameter's box shows what is wrong with it; the status bar says it whole,
@@ -864,7 +867,7 @@ TEST_F(Table, TheNameColumnFillsTheWindow) {
     ReleaseDC(nullptr, screen);
     const int own = MulDiv(150, dpi, 96);
     EXPECT_EQ(width(1), std::max(own, static_cast<int>(client.right) - others));
-    // With 接线, 负荷等级 and 用途 the columns fill a 1024-pixel screen at 96 DPI: room is left only on a wider one.
+    // With 类别, 接线, 负荷等级 and 用途 the columns fill a 1024-pixel screen at 96 DPI: room is left only on a wider one.
     if (dpi == 96 && static_cast<int>(client.right) - others > own + 100) {
         EXPECT_GT(width(1), own + 100) << "the window's default width leaves room at 96 DPI";
     }
