@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "coefficient_library.h"
 #include "display_text.h"
 #include "number_text.h"
 #include "shown_text.h"
@@ -93,6 +94,7 @@ private:
 struct Context {
     const LoadTable& table;
     std::optional<int> decimals;
+    const CoefficientLibrary* library;
 
     const TotalValue& Value(Total total) const { return table.Value(total); }
     bool Has(Total total) const { return Value(total).state == TotalState::Value; }
@@ -365,20 +367,44 @@ void FireAndStandby(Writer& out, const Context& c) {
     }
 }
 
+// Where the rows' Kx and cosφ come from: each 类别 used, in the order of the
+// rows, with the document and table the library cites for it.
+void Sources(Writer& out, const Context& c) {
+    std::vector<std::string> used;
+    for (std::size_t row = 0; row < c.table.RowCount(); ++row) {
+        const std::string category = c.table.Text(row, Column::Category);
+        if (!category.empty() && std::find(used.begin(), used.end(), category) == used.end()) used.push_back(category);
+    }
+    if (used.empty()) return;
+    out.Section("需要系数及功率因数的来源");
+    bool shipped = false;
+    for (const std::string& category : used) {
+        const CoefficientEntry* entry = c.library ? c.library->Find(category) : nullptr;
+        if (!entry) {
+            out.Paragraph(OneLine(category) + "：典型系数库中没有这一类别，系数由设计人确定。");
+            continue;
+        }
+        out.Paragraph(OneLine(category) + "：" + entry->Citation());
+        shipped = shipped || entry->origin == Origin::Shipped;
+    }
+    if (shipped) out.Paragraph(ShippedNote());
+}
+
 // Each section writes itself only where the table has what it shows.
 using SectionWriter = void (*)(Writer&, const Context&);
-constexpr SectionWriter kSections[] = {Method, Groups, SinglePhase, Totals, Transformer, HighVoltageSide, FireAndStandby};
+constexpr SectionWriter kSections[] = {Method,      Groups,          SinglePhase,    Totals,
+                                       Transformer, HighVoltageSide, FireAndStandby, Sources};
 
 }  // namespace
 
-Report BuildReport(const LoadTable& table, std::optional<int> decimals) {
+Report BuildReport(const LoadTable& table, std::optional<int> decimals, const CoefficientLibrary* library) {
     Report report;
     report.title = "负荷计算书";
     for (const Detail detail : kAllDetails) {
         report.details.emplace_back(std::string(Label(detail)), table.Details().Text(detail));
     }
     Writer out(report);
-    const Context context{table, decimals};
+    const Context context{table, decimals, library};
     for (const SectionWriter section : kSections) section(out, context);
     return report;
 }

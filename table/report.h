@@ -25,6 +25,8 @@
 
 namespace tarquel {
 
+class CoefficientLibrary;
+
 struct ReportTable {
     struct Column {
         std::string title;
@@ -60,8 +62,10 @@ struct Report {
 // eleven always, 接线, 负荷等级 and 用途 and the plain text columns (备注, ...)
 // when any row fills them. The single-phase conversion, the 10 kV side, the
 // fire case and the standby rows are sections only where the table has them;
-// every figure is the table's own value (LoadTable::Value), as shown.
-Report BuildReport(const LoadTable& table, std::optional<int> decimals);
+// every figure is the table's own value (LoadTable::Value), as shown. Where
+// rows name a 类别, a last section cites where each category's coefficients
+// come from, as `library` has them (the designer's own entries too).
+Report BuildReport(const LoadTable& table, std::optional<int> decimals, const CoefficientLibrary* library = nullptr);
 
 // The page the report is laid out for, in tenths of a millimetre: A4 portrait,
 // 25 mm at the binding edge (left), 20 mm elsewhere.

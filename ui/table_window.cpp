@@ -610,7 +610,7 @@ void TableWindow::RunReport(UINT command) {
         }
         return;
     }
-    const Report report = BuildReport(table_, decimals_);
+    const Report report = BuildReport(table_, decimals_, &Library());
     const std::wstring name = L"负荷计算书 - " + DocumentName();
     std::optional<std::wstring> notice;
     if (command == kPreviewReport) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ansi_decoder.h"
+#include "coefficient_library.h"
 #include "docx.h"
 #include "fixtures.h"
 #include "clipboard_text.h"
@@ -389,6 +390,46 @@ TEST(Report, FireCaseAndStandbyRows) {
     EXPECT_TRUE(Contains(formulas, "S消防 = √(ΣPjs² + ΣQjs²) = √(30.00² + 22.50²) = 37.50 kVA"));
     EXPECT_TRUE(Contains(TextsOf(report, ReportBlock::Kind::Paragraph), "用途为备用的 1 行设备只计算本行，不计入任何合计。"));
     EXPECT_FALSE(Contains(TextsOf(BuildReport(Example(), 2), ReportBlock::Kind::Heading), "6 消防负荷与备用设备"));
+}
+
+TEST(Report, CitesTheSourceOfEveryCategoryUsed) {
+    LoadTable table = Example();
+    const CoefficientLibrary shippedOnly;
+    EXPECT_EQ(TextsOf(BuildReport(table, 2, &shippedOnly), ReportBlock::Kind::Heading),
+              TextsOf(BuildReport(table, 2, nullptr), ReportBlock::Kind::Heading))
+        << "no row names a 类别: no section of sources";
+
+    // Two rows of one shipped category, one of the designer's own, one the library has not.
+    ASSERT_TRUE(table.SetText(0, Column::Category, "照明（含插座）500~3000 m²"));
+    ASSERT_TRUE(table.SetText(1, Column::Category, "对焊机"));
+    ASSERT_TRUE(table.SetText(2, Column::Category, "照明（含插座）500~3000 m²"));
+    CoefficientLibrary library;
+    EntryTexts own;
+    own[EntryField::Category] = "屋顶风机";
+    own[EntryField::Kx] = "0.8";
+    own[EntryField::Source] = "本院技术措施 2024 第 3.2 条";
+    const auto entry = MakeUserEntry(own);
+    ASSERT_TRUE(std::holds_alternative<CoefficientEntry>(entry));
+    ASSERT_FALSE(library.SetUserEntries({std::get<CoefficientEntry>(entry)}));
+    ASSERT_TRUE(table.AppendRow(Group("风机", "10", "0.8", "0.8", "", "380")));
+    ASSERT_TRUE(table.SetText(3, Column::Category, "屋顶风机"));
+    ASSERT_TRUE(table.AppendRow(Group("水泵", "10", "0.8", "0.8", "", "380")));
+    ASSERT_TRUE(table.SetText(4, Column::Category, "不在库中的类别"));
+
+    const Report report = BuildReport(table, 2, &library);
+    const std::vector<std::string> headings = TextsOf(report, ReportBlock::Kind::Heading);
+    ASSERT_FALSE(headings.empty());
+    EXPECT_NE(headings.back().find("需要系数及功率因数的来源"), std::string::npos) << headings.back();
+    const std::vector<std::string> paragraphs = TextsOf(report, ReportBlock::Kind::Paragraph);
+    const auto has = [&](const std::string& text) {
+        return std::count(paragraphs.begin(), paragraphs.end(), text);
+    };
+    // Each category once, with the document and table the library cites for it.
+    EXPECT_EQ(has("照明（含插座）500~3000 m²：04DX101-1《建筑电气常用数据》，需要系数及功率因数表"), 1);
+    EXPECT_EQ(has("对焊机：《工厂供电》附录，用电设备组的需要系数 Kd 及 cosφ、tanφ"), 1);
+    EXPECT_EQ(has("屋顶风机：本院技术措施 2024 第 3.2 条"), 1);
+    EXPECT_EQ(has("不在库中的类别：典型系数库中没有这一类别，系数由设计人确定。"), 1);
+    EXPECT_EQ(has(ShippedNote()), 1) << "shipped values are said to be quoted from secondary copies";
 }
 
 TEST(Report, BadRowsListedUnderTheTableAndFaultsInPlace) {
