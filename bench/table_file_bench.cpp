@@ -5,9 +5,8 @@
 
 #include <string>
 #include <variant>
-#include <vector>
 
-#include "load_table.h"
+#include "large_table.h"
 #include "table_file.h"
 
 namespace {
@@ -16,31 +15,8 @@ using namespace tarquel;
 
 constexpr std::size_t kRows = 10'000;
 
-// A large building: groups by Tanφ and by cosφ, names with commas and quotes now and then.
-LoadTable LargeTable() {
-    const char* const names[] = {"一层照明", "空调机组 AHU-2", "消防水泵,备用", "\"B\" 区插座", "-1F 配电"};
-    std::vector<GroupInput> rows;
-    for (std::size_t row = 0; row < kRows; ++row) {
-        GroupInput input;
-        input.group = names[row % 5] + std::to_string(row);
-        input.ps = std::to_string(5 + row % 300);
-        input.kx = row % 2 ? "0.75" : "0.8";
-        input.un = "380";
-        if (row % 3 == 0) {
-            input.cosPhi = "0.85";
-            input.typed = PowerFactor::CosPhi;
-        } else {
-            input.tanPhi = "1.02";
-        }
-        rows.push_back(std::move(input));
-    }
-    LoadTable table;
-    table.Load(std::move(rows), DefaultParameters());
-    return table;
-}
-
 void WriteTableFile10000(benchmark::State& state) {
-    const LoadTable table = LargeTable();
+    const LoadTable table = LargeTable(kRows);
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string file = WriteTableFile(table);
@@ -51,7 +27,7 @@ void WriteTableFile10000(benchmark::State& state) {
 }
 
 void ReadTableFile10000(benchmark::State& state) {
-    const std::string file = WriteTableFile(LargeTable());
+    const std::string file = WriteTableFile(LargeTable(kRows));
     for (auto _ : state) {
         auto read = ReadTableFile(file, AnsiDecoder());
         if (!std::holds_alternative<TableFile>(read)) state.SkipWithError("not read");

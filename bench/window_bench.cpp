@@ -1,8 +1,9 @@
 // Start-up and click timings of the real program under the same Wine as a bare
 // window and as the floor (a bare window that loads common controls 6 as
-// Tarquel must), run alternately, the load table's window with 10,000 groups,
-// the size of the release and the working set.
-//   window_bench Tarquel.exe bare_window.exe common_controls_window.exe [release Tarquel.exe] [runs]
+// Tarquel must), and optionally as another build of Tarquel (an earlier commit),
+// run alternately; the load table's window with 10,000 groups, the size of the
+// release and the working set.
+//   window_bench Tarquel.exe bare_window.exe common_controls_window.exe [release Tarquel.exe] [runs] [baseline Tarquel.exe]
 #include <windows.h>
 #include <psapi.h>
 #include <commctrl.h>
@@ -170,6 +171,7 @@ void TableTimings(const std::wstring& tarquel) {
     const auto editBegin = Clock::now();
     for (WORD key : {WORD('9'), WORD(VK_RETURN)}) SendChord({}, key);  // the current column is 用电设备组: a name
     SendChord({}, VK_UP);
+    SendChord({}, VK_RIGHT);  // 类别
     SendChord({}, VK_RIGHT);
     for (WORD key : {WORD('1'), WORD(VK_RETURN)}) SendChord({}, key);  // Ps of the last group: 1
     MillisecondsUntil([&] {
@@ -204,18 +206,20 @@ void TableTimings(const std::wstring& tarquel) {
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: window_bench Tarquel.exe bare_window.exe common_controls_window.exe "
-                             "[release.exe] [runs]\n");
+                             "[release.exe] [runs] [baseline Tarquel.exe]\n");
         return 2;
     }
     const std::wstring tarquel = Widen(argv[1]), bare = Widen(argv[2]), floor = Widen(argv[3]);
     const int runs = argc > 5 ? std::atoi(argv[5]) : 15;
+    const std::wstring baseline = argc > 6 ? Widen(argv[6]) : std::wstring();
 
     // Start-up, alternating, after one unmeasured start of each to warm the caches.
-    for (const std::wstring* exe : {&tarquel, &bare, &floor}) {
+    for (const std::wstring* exe : {&tarquel, &bare, &floor, &baseline}) {
+        if (exe->empty()) continue;
         Launch warm = Start(*exe);
         Stop(warm);
     }
-    std::vector<double> tarquelMs, bareMs, floorMs;
+    std::vector<double> tarquelMs, bareMs, floorMs, baselineMs;
     SIZE_T workingSet = 0, peakWorkingSet = 0;
     for (int i = 0; i < runs; ++i) {
         Launch t = Start(tarquel);
@@ -232,7 +236,8 @@ int main(int argc, char** argv) {
             peakWorkingSet = memory.PeakWorkingSetSize;
         }
         Stop(t);
-        for (auto [exe, times] : {std::pair{&bare, &bareMs}, std::pair{&floor, &floorMs}}) {
+        for (auto [exe, times] : {std::pair{&bare, &bareMs}, std::pair{&floor, &floorMs}, std::pair{&baseline, &baselineMs}}) {
+            if (exe->empty()) continue;
             Launch b = Start(*exe);
             times->push_back(b.readyMs);
             Stop(b);
@@ -245,10 +250,14 @@ int main(int argc, char** argv) {
     std::printf("  ratio to the bare window                 %8.2f\n", Median(tarquelMs) / Median(bareMs));
     std::printf("  ratio to the floor                       %8.2f   (goal <= 1.10)\n",
                 Median(tarquelMs) / Median(floorMs));
+    if (!baselineMs.empty()) {
+        std::printf("  baseline build of Tarquel                %8.1f ms\n", Median(baselineMs));
+        std::printf("  ratio to the baseline                    %8.2f\n", Median(tarquelMs) / Median(baselineMs));
+    }
     // The machine's load varies from one start to the next: the spread of the
     // ratios of starts made one after the other says how far the medians can be trusted.
-    for (auto [name, times] : {std::pair{"bare window", &bareMs}, std::pair{"floor", &floorMs}}) {
-        if (runs < 1) break;
+    for (auto [name, times] : {std::pair{"bare window", &bareMs}, std::pair{"floor", &floorMs}, std::pair{"baseline", &baselineMs}}) {
+        if (runs < 1 || times->empty()) continue;
         std::vector<double> ratios;
         for (int i = 0; i < runs; ++i) ratios.push_back(tarquelMs[i] / (*times)[i]);
         std::sort(ratios.begin(), ratios.end());

@@ -2,7 +2,6 @@
 // inside the file for whatever cannot be read; and whatever is read, written
 // again, reads back as the same entries, which the library takes as they are.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,23 +9,15 @@
 
 #include "ansi_decoder.h"
 #include "coefficient_library.h"
-
-namespace {
+#include "file_reader_checks.h"
 
 using namespace tarquel;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto read = ReadUserEntries(bytes, testing_file::Ansi936ToUtf8);
     if (const auto* error = std::get_if<ReadError>(&read)) {
-        Require(error->line >= 1 && error->column >= 1 && !error->reason.empty());
-        Require(error->line <= size + 1 && error->column <= size + 1);
+        RequirePlacedInside(*error, size);
         return 0;
     }
     const auto& entries = std::get<std::vector<CoefficientEntry>>(read);

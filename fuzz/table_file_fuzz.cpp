@@ -5,7 +5,6 @@
 // different to notice (this program's own file names only what cannot be
 // worked out).
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,23 +13,15 @@
 #include "load_table.h"
 #include "number_text.h"
 #include "table_file.h"
-
-namespace {
+#include "file_reader_checks.h"
 
 using namespace tarquel;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto read = ReadTableFile(bytes, testing_file::Ansi936ToUtf8);
     if (const auto* error = std::get_if<ReadError>(&read)) {
-        Require(error->line >= 1 && error->column >= 1 && !error->reason.empty());
-        Require(error->line <= size + 1 && error->column <= size + 1);
+        RequirePlacedInside(*error, size);
         return 0;
     }
     const LoadTable& table = std::get<TableFile>(read).table;

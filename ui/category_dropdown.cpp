@@ -10,6 +10,7 @@
 #include "dpi.h"
 #include "handles.h"
 #include "text.h"
+#include "window_procedure.h"
 
 namespace tarquel {
 
@@ -33,13 +34,13 @@ void CategoryDropdown::Attach(HWND editor, bool typed) {
     editor_ = editor;
     // A box opened with F2 offers nothing until its text changes.
     typed_ = typed ? std::wstring() : WindowText(editor);
-    SetWindowSubclass(editor_, EditorProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(editor_, kEditorProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     Update(false);
 }
 
 void CategoryDropdown::Detach() {
     Hide();
-    if (editor_) RemoveWindowSubclass(editor_, EditorProcedure, kSubclassId);
+    if (editor_) RemoveWindowSubclass(editor_, kEditorProcedure, kSubclassId);
     editor_ = nullptr;
     entries_.clear();
 }
@@ -67,7 +68,7 @@ void CategoryDropdown::Show() {
                                 WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0, owner,
                                 nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), nullptr);
         if (!list_) return;
-        SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(list_, kListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
     const auto font = reinterpret_cast<HFONT>(SendMessageW(editor_, WM_GETFONT, 0, 0));
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -122,13 +123,8 @@ void CategoryDropdown::Pick(int index) {
     picked_(entry);  // may end the box, and this subclass with it
 }
 
-LRESULT CALLBACK CategoryDropdown::EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                   DWORD_PTR data) {
-    bool handled = false;
-    const LRESULT result =
-        reinterpret_cast<CategoryDropdown*>(data)->OnEditorMessage(window, message, wParam, lParam, handled);
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
-}
+const SUBCLASSPROC CategoryDropdown::kEditorProcedure =
+    SubclassProcedure<CategoryDropdown, &CategoryDropdown::OnEditorMessage>;
 
 LRESULT CategoryDropdown::OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {
@@ -184,13 +180,8 @@ LRESULT CategoryDropdown::OnEditorMessage(HWND window, UINT message, WPARAM wPar
     return result;
 }
 
-LRESULT CALLBACK CategoryDropdown::ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                 DWORD_PTR data) {
-    bool handled = false;
-    const LRESULT result =
-        reinterpret_cast<CategoryDropdown*>(data)->OnListMessage(window, message, wParam, lParam, handled);
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
-}
+const SUBCLASSPROC CategoryDropdown::kListProcedure =
+    SubclassProcedure<CategoryDropdown, &CategoryDropdown::OnListMessage>;
 
 // The list never takes the focus from the box: clicks are read here, not by the list.
 LRESULT CategoryDropdown::OnListMessage(HWND, UINT message, WPARAM, LPARAM lParam, bool& handled) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -36,8 +37,8 @@ public:
     void Attach(HWND editor, bool typed);
 
 private:
-    static LRESULT CALLBACK EditorProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    static LRESULT CALLBACK ListProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static const SUBCLASSPROC kEditorProcedure;  // to OnEditorMessage
+    static const SUBCLASSPROC kListProcedure;  // to OnListMessage
     LRESULT OnEditorMessage(HWND, UINT, WPARAM, LPARAM, bool& handled);
     LRESULT OnListMessage(HWND, UINT, WPARAM, LPARAM, bool& handled);
 

@@ -11,6 +11,7 @@
 #include "dpi.h"
 #include "text.h"
 #include "tooltip.h"
+#include "window_procedure.h"
 
 namespace tarquel {
 
@@ -42,7 +43,7 @@ CellGrid::CellGrid(HWND parent, int id, GridSource& source, std::span<const Grid
     if (!list_) return;
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     InsertColumns(0);
-    SetWindowSubclass(list_, ListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(list_, kListProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
     // The whole text of a cell that shows it rounded or cut off, under the mouse.
     tips_ = Tooltip(list_);
@@ -76,7 +77,7 @@ void CellGrid::SetColumns(std::span<const GridColumn> columns) {
 }
 
 CellGrid::~CellGrid() {
-    if (list_) RemoveWindowSubclass(list_, ListProcedure, kSubclassId);
+    if (list_) RemoveWindowSubclass(list_, kListProcedure, kSubclassId);
 }
 
 void CellGrid::SetFont(HFONT font, UINT dpi) {
@@ -282,7 +283,7 @@ void CellGrid::BeginEdit(const std::wstring* typed) {
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list_, GWLP_HINSTANCE)), nullptr);
     if (!editor_) return;
     SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SetWindowSubclass(editor_, EditorProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(editor_, kEditorProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     if (typed) {
         SetWindowTextW(editor_, typed->c_str());
         SendMessageW(editor_, EM_SETSEL, typed->size(), typed->size());
@@ -306,7 +307,7 @@ void CellGrid::EndEdit(bool keep) {
     const std::wstring text = WindowText(editor);
     const bool hadFocus = GetFocus() == editor;
     editor_ = nullptr;
-    RemoveWindowSubclass(editor, EditorProcedure, kSubclassId);
+    RemoveWindowSubclass(editor, kEditorProcedure, kSubclassId);
     if (hadFocus) SetFocus(list_);
     DestroyWindow(editor);
     ending_ = false;
@@ -443,12 +444,7 @@ void CellGrid::TrackTooltip(POINT client) {
     tips_.Pop();
 }
 
-LRESULT CALLBACK CellGrid::ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR data) {
-    bool handled = false;
-    const LRESULT result = reinterpret_cast<CellGrid*>(data)->OnListMessage(window, message, wParam, lParam, handled);
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
-}
+const SUBCLASSPROC CellGrid::kListProcedure = SubclassProcedure<CellGrid, &CellGrid::OnListMessage>;
 
 LRESULT CellGrid::OnListMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {
@@ -555,13 +551,7 @@ bool CellGrid::OnListKey(WPARAM key) {
     }
 }
 
-LRESULT CALLBACK CellGrid::EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR data) {
-    bool handled = false;
-    const LRESULT result =
-        reinterpret_cast<CellGrid*>(data)->OnEditorMessage(window, message, wParam, lParam, handled);
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
-}
+const SUBCLASSPROC CellGrid::kEditorProcedure = SubclassProcedure<CellGrid, &CellGrid::OnEditorMessage>;
 
 LRESULT CellGrid::OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {

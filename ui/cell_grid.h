@@ -104,8 +104,8 @@ public:
     bool OnNotify(const NMHDR& header, LRESULT& result);
 
 private:
-    static LRESULT CALLBACK ListProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    static LRESULT CALLBACK EditorProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static const SUBCLASSPROC kListProcedure;  // to OnListMessage
+    static const SUBCLASSPROC kEditorProcedure;  // to OnEditorMessage
     LRESULT OnListMessage(HWND, UINT, WPARAM, LPARAM, bool& handled);
     LRESULT OnEditorMessage(HWND, UINT, WPARAM, LPARAM, bool& handled);
 

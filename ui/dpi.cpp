@@ -60,16 +60,40 @@ SIZE WindowSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-RECT CentredBeside(HWND beside, int width, int height) {
+namespace {
+
+// The work area of `window`'s monitor, and a size of `width` × `height` pixels
+// at 96 DPI scaled to `window`'s DPI, no larger than the work area.
+struct Fitted {
+    RECT work;
+    int width, height;
+};
+
+Fitted FittedTo(HWND window, int width, int height) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT work = monitor.rcWork;
-    const UINT dpi = DpiOf(beside);
-    const int w = std::min<int>(Scaled(width, dpi), work.right - work.left);
-    const int h = std::min<int>(Scaled(height, dpi), work.bottom - work.top);
+    const UINT dpi = DpiOf(window);
+    return {work, std::min<int>(Scaled(width, dpi), work.right - work.left),
+            std::min<int>(Scaled(height, dpi), work.bottom - work.top)};
+}
+
+}  // namespace
+
+RECT CentredBeside(HWND beside, int width, int height) {
+    const auto [work, w, h] = FittedTo(beside, width, height);
     const int left = work.left + (work.right - work.left - w) / 2;
     const int top = work.top + (work.bottom - work.top - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+RECT CentredOver(HWND owner, int width, int height) {
+    const auto [work, w, h] = FittedTo(owner, width, height);
+    RECT over{};
+    GetWindowRect(owner, &over);
+    const int left = std::clamp<int>((over.left + over.right - w) / 2, work.left, work.right - w);
+    const int top = std::clamp<int>((over.top + over.bottom - h) / 2, work.top, work.bottom - h);
     return {left, top, left + w, top + h};
 }
 

@@ -33,6 +33,9 @@ inline int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>
 // Where a new top-level window of `width` × `height` pixels at 96 DPI goes: at
 // the DPI of `beside`, centred in the work area of its monitor and no larger.
 RECT CentredBeside(HWND beside, int width, int height);
+// The same size, centred over `owner` as a dialog is, moved only as far as it
+// takes to stay in the work area.
+RECT CentredOver(HWND owner, int width, int height);
 
 inline int TwipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
 

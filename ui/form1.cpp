@@ -81,9 +81,8 @@ UniqueFont CaptionFont(HWND window, UINT dpi) {
 }  // namespace
 
 HWND Form1::Create(int show) {
-    // The form sets its icons itself, at its DPI's sizes (LoadIcons).
     if (!RegisterWindowClass(instance_, kClassName, ObjectWindowProcedure<Form1>,
-                             static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), ClassIcon::SetByWindow)) {
+                             static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))) {
         return nullptr;
     }
 
@@ -144,7 +143,10 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 // the window's DPI, and sizes the window around them.
 bool Form1::OnCreate() {
     dpi_ = DpiOf(window_);
-    LoadIcons();
+    // The class's icons are at the system's DPI: a form opened on a monitor of
+    // another needs its own. (Each icon set costs a conversion for the window
+    // manager, so the usual start sets none.)
+    if (dpi_ != DpiOf(nullptr)) LoadIcons();
     font_ = CaptionFont(window_, dpi_);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlEntry& entry = kControls[i];

@@ -13,6 +13,7 @@
 #include "handles.h"
 #include "messages.h"
 #include "text.h"
+#include "window_class.h"
 #include "window_procedure.h"
 
 namespace tarquel {
@@ -114,29 +115,14 @@ private:
 
 void LibraryWindow::Run() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE));
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-        windowClass.lpfnWndProc = ObjectWindowProcedure<LibraryWindow>;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        if (!RegisterClassExW(&windowClass)) return;
+    if (!RegisterWindowClass(instance, kClassName, ObjectWindowProcedure<LibraryWindow>,
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+        return;
     }
-    RECT ownerRect{};
-    GetWindowRect(owner_, &ownerRect);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT work = monitor.rcWork;
-    const UINT dpi = DpiOf(owner_);
-    const int width = std::min<int>(Scaled(kWidth, dpi), work.right - work.left);
-    const int height = std::min<int>(Scaled(kHeight, dpi), work.bottom - work.top);
-    const int left = std::clamp<int>((ownerRect.left + ownerRect.right - width) / 2, work.left, work.right - width);
-    const int top = std::clamp<int>((ownerRect.top + ownerRect.bottom - height) / 2, work.top, work.bottom - height);
-    if (!CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, kTitle, WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX, left, top,
-                         width, height, owner_, nullptr, instance, this)) {
+    const RECT place = CentredOver(owner_, kWidth, kHeight);
+    if (!CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, kTitle, WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX, place.left,
+                         place.top, place.right - place.left, place.bottom - place.top, owner_, nullptr, instance,
+                         this)) {
         return;
     }
     // Modal over the owner, as a dialog is: the owner waits until this window closes.

@@ -4,8 +4,7 @@
 
 namespace tarquel {
 
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background,
-                         ClassIcon icon) {
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (GetClassInfoExW(instance, name, &windowClass)) return true;
@@ -14,12 +13,15 @@ bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proced
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
-    // A class icon costs a load, a small copy the system makes of it and its
-    // conversion for the window manager: not worth it where the window replaces it.
-    if (icon == ClassIcon::Program) {
-        windowClass.hIcon = static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(IDI_TARQUEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    }
+    // Both sizes at the system's DPI (without a small one the system would make
+    // a blurred copy of the big one). Not LR_SHARED, which hands back the size
+    // loaded first; the class keeps them for the rest of the process.
+    const auto load = [&](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TARQUEL), IMAGE_ICON,
+                                             GetSystemMetrics(width), GetSystemMetrics(height), 0));
+    };
+    windowClass.hIcon = load(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = load(SM_CXSMICON, SM_CYSMICON);
     return RegisterClassExW(&windowClass) != 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <exception>
 
@@ -31,6 +32,23 @@ LRESULT CALLBACK ObjectWindowProcedure(HWND window, UINT message, WPARAM wParam,
     } catch (...) {
         ExitAfterFatal(window, nullptr);
     }
+}
+
+// The subclass procedure (SetWindowSubclass) of a control whose messages an
+// object sees first: `Member` of the object in the subclass's data says whether
+// it handled each one, and the rest go on to the control.
+template <typename Object, LRESULT (Object::*Member)(HWND, UINT, WPARAM, LPARAM, bool& handled)>
+LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    bool handled = false;
+    LRESULT result = 0;
+    try {
+        result = (reinterpret_cast<Object*>(data)->*Member)(window, message, wParam, lParam, handled);
+    } catch (const std::exception& failure) {
+        ExitAfterFatal(window, failure.what());
+    } catch (...) {
+        ExitAfterFatal(window, nullptr);
+    }
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace tarquel

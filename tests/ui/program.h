@@ -25,6 +25,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 std::wstring ClassOf(HWND window);
 std::wstring WindowsPath(std::wstring path);  // Z:\... for a Unix path
 std::wstring TextOf(HWND window);  // WM_GETTEXT: works across processes
+POINT CentreOnScreen(HWND window);
+
+// A file's bytes as the program left them ("(missing)" when there is none), and
+// bytes written as a fixture.
+std::string ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
 
 struct MessageBoxSeen {
     HWND window = nullptr;

@@ -555,8 +555,13 @@ TEST_F(Window, ShowsTheApplicationIconInTheCaptionAndTaskbar) {
     ASSERT_TRUE(exe);
     for (const WPARAM which : {ICON_BIG, ICON_SMALL}) {
         SCOPED_TRACE(which == ICON_BIG ? "big icon" : "small icon");
-        const HICON shown = reinterpret_cast<HICON>(SendMessageW(program.form(), WM_GETICON, which, 0));
-        // Wine answers no icon across processes; tools/check-window-icon.sh reads it from X11 there.
+        // The window's own icon when it set one (off the system's DPI), else its class's.
+        HICON shown = reinterpret_cast<HICON>(SendMessageW(program.form(), WM_GETICON, which, 0));
+        if (!shown) {
+            shown = reinterpret_cast<HICON>(
+                GetClassLongPtrW(program.form(), which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+        }
+        // Wine answers neither across processes; tools/check-window-icon.sh reads it from X11 there.
         if (!shown) GTEST_SKIP() << "WM_GETICON answers nothing across processes on this platform";
         SIZE size{};
         const std::vector<RGBQUAD> pixels = Draw(shown, size);
@@ -570,12 +575,6 @@ TEST_F(Window, ShowsTheApplicationIconInTheCaptionAndTaskbar) {
         DestroyIcon(resource);
     }
     FreeLibrary(exe);
-}
-
-POINT CentreOnScreen(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 TEST_F(Window, RestingOnAResultShowsItWhole) {
