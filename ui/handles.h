@@ -38,13 +38,18 @@ private:
 };
 
 inline void ReleaseGdiFont(HFONT font) { DeleteObject(font); }
+inline void ReleaseGdiBitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
+inline void ReleaseGdiPen(HPEN pen) { DeleteObject(pen); }
 inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
 inline void ReleaseMenu(HMENU menu) { DestroyMenu(menu); }
 inline void ReleaseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 inline void ReleaseLocal(void* memory) { LocalFree(memory); }
 inline void ReleaseGlobal(HGLOBAL memory) { GlobalFree(memory); }
+inline void ReleaseCreatedDC(HDC dc) { DeleteDC(dc); }
 
 using UniqueFont = UniqueHandle<HFONT, ReleaseGdiFont>;
+using UniqueBitmap = UniqueHandle<HBITMAP, ReleaseGdiBitmap>;
+using UniquePen = UniqueHandle<HPEN, ReleaseGdiPen>;
 using UniqueIcon = UniqueHandle<HICON, ReleaseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, ReleaseMenu>;
 // A file opened by CreateFileW, which answers INVALID_HANDLE_VALUE for none.
@@ -55,6 +60,8 @@ template <typename T>
 using LocalMemory = UniqueHandle<T*, ReleaseLocal>;
 // Global memory (GlobalAlloc), such as the clipboard takes over.
 using UniqueGlobal = UniqueHandle<HGLOBAL, ReleaseGlobal>;
+// A device context made for us (CreateDC, a printer's from the print dialog), not one borrowed with GetDC.
+using UniqueCreatedDC = UniqueHandle<HDC, ReleaseCreatedDC>;
 
 // Global memory locked for one scope: its address, null if it could not be locked.
 template <typename T>

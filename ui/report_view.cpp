@@ -56,18 +56,15 @@ UniqueFont CreateReportFont(ReportFont font, int scale) {
 class Measure {
 public:
     Measure() : dc_(CreateCompatibleDC(nullptr)) {}
-    Measure(const Measure&) = delete;
-    Measure& operator=(const Measure&) = delete;
-    ~Measure() { DeleteDC(dc_); }
 
     // How many characters of `text` fit in `width` (0.1 mm).
     std::size_t Fit(std::wstring_view text, int width, ReportFont font) {
         UniqueFont& made = fonts_[static_cast<std::size_t>(font)];
         if (!made) made = CreateReportFont(font, kScale);
-        SelectedObject selected(dc_, made.get());
+        SelectedObject selected(dc_.get(), made.get());
         INT fit = 0;
         SIZE size{};
-        if (!GetTextExtentExPointW(dc_, text.data(), static_cast<int>(text.size()), width * kScale, &fit, nullptr,
+        if (!GetTextExtentExPointW(dc_.get(), text.data(), static_cast<int>(text.size()), width * kScale, &fit, nullptr,
                                    &size)) {
             return text.size();
         }
@@ -76,7 +73,7 @@ public:
 
 private:
     static constexpr int kScale = 10;
-    HDC dc_;
+    UniqueCreatedDC dc_;
     std::array<UniqueFont, kFonts.size()> fonts_;
 };
 
@@ -242,14 +239,14 @@ void DrawReportPage(HDC dc, const RECT& paper, const ReportLayout& layout, std::
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
 
-    const HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));  // 0.2 mm rules
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    for (const PageLine& line : page.lines) {
-        MoveToEx(dc, line.from.x, line.from.y, nullptr);
-        LineTo(dc, line.to.x, line.to.y);
+    {
+        const UniquePen pen(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));  // 0.2 mm rules
+        SelectedObject selected(dc, pen.get());
+        for (const PageLine& line : page.lines) {
+            MoveToEx(dc, line.from.x, line.from.y, nullptr);
+            LineTo(dc, line.to.x, line.to.y);
+        }
     }
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
 
     std::array<UniqueFont, kFonts.size()> fonts;
     for (const PageText& text : page.texts) {

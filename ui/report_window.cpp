@@ -152,10 +152,11 @@ void ReportPreview::OnPaint() {
     RECT client{};
     GetClientRect(window_, &client);
     // Drawn off screen and shown at once: no flicker while scrolling.
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1L, client.right), std::max(1L, client.bottom));
+    const UniqueCreatedDC memory(CreateCompatibleDC(screen));
+    const UniqueBitmap bitmap(CreateCompatibleBitmap(screen, std::max(1L, client.right), std::max(1L, client.bottom)));
     {
-        SelectedObject selected(dc, bitmap);
+        const HDC dc = memory.get();
+        SelectedObject selected(dc, bitmap.get());
         FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
         const RECT paper = PaperRect();
         const int shadow = std::max(2, Scaled(3, dpi_));
@@ -165,8 +166,6 @@ void ReportPreview::OnPaint() {
         DrawReportPage(dc, paper, layout_, page_);
         BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     }
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     EndPaint(window_, &paint);
 }
 
@@ -278,34 +277,29 @@ std::optional<std::wstring> PrintReport(HWND owner, const ReportLayout& layout, 
     dialog.nCopies = 1;
     dialog.nStartPage = START_PAGE_GENERAL;
     // A4 portrait offered first: the pages are laid out for it.
-    const HGLOBAL mode = GlobalAlloc(GHND, sizeof(DEVMODEW));
-    if (auto* devMode = static_cast<DEVMODEW*>(GlobalLock(mode))) {
-        devMode->dmSize = sizeof(DEVMODEW);
-        devMode->dmSpecVersion = DM_SPECVERSION;
-        devMode->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
-        devMode->dmOrientation = DMORIENT_PORTRAIT;
-        devMode->dmPaperSize = DMPAPER_A4;
-        GlobalUnlock(mode);
+    UniqueGlobal mode(GlobalAlloc(GHND, sizeof(DEVMODEW)));
+    if (const GlobalLocked<DEVMODEW> devMode(mode.get()); devMode.get()) {
+        devMode.get()->dmSize = sizeof(DEVMODEW);
+        devMode.get()->dmSpecVersion = DM_SPECVERSION;
+        devMode.get()->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+        devMode.get()->dmOrientation = DMORIENT_PORTRAIT;
+        devMode.get()->dmPaperSize = DMPAPER_A4;
     }
-    dialog.hDevMode = mode;
+    dialog.hDevMode = mode.release();
     const HRESULT shown = printDialog(&dialog);
-    const auto release = [&] {
-        if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
-        if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
-    };
-    if (FAILED(shown) || dialog.dwResultAction != PD_RESULT_PRINT || !dialog.hDC) {
-        if (dialog.hDC) DeleteDC(dialog.hDC);
-        release();
+    // The dialog may have replaced the mode it was given: what it hands back is ours.
+    const UniqueGlobal chosenMode(dialog.hDevMode), chosenNames(dialog.hDevNames);
+    const UniqueCreatedDC printer(dialog.hDC);
+    if (FAILED(shown) || dialog.dwResultAction != PD_RESULT_PRINT || !printer) {
         if (FAILED(shown)) ShowError(owner, L"无法打开打印对话框（错误代码 " + std::to_wstring(shown) + L"）。");
         return std::nullopt;
     }
-    const HDC dc = dialog.hDC;
+    const HDC dc = printer.get();
     DWORD first = 1, last = pages;
     if ((dialog.Flags & PD_PAGENUMS) && dialog.nPageRanges > 0) {
         first = std::max<DWORD>(range.nFromPage, 1);
         last = std::min<DWORD>(range.nToPage, pages);
     }
-    release();
 
     // The paper's corner lies outside what the printer can print: place it there.
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
@@ -326,7 +320,6 @@ std::optional<std::wstring> PrintReport(HWND owner, const ReportLayout& layout, 
     } else {
         AbortDoc(dc);
     }
-    DeleteDC(dc);
     if (!done) {
         ShowError(owner, L"打印失败：打印机没有接受文档。请检查打印机后再试。");
         return std::nullopt;
