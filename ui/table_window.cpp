@@ -36,6 +36,9 @@ constexpr int kGridId = 10, kStatusId = 11, kRowsCaptionId = 12, kTotalsCaptionI
 constexpr int kWidths[] = {44, 150, 100, 80, 60, 70, 70, 60, 56, 86, 86, 86, 86, 64, 56};
 static_assert(std::size(kWidths) == kColumnCount);
 constexpr int kExtraWidth = 120;
+// The height at 96 DPI the grid keeps before the totals take the rest: its
+// header, eight rows and the horizontal scroll bar.
+constexpr int kGridRoom = 200;
 
 enum Command : UINT {
     kNew = 0x2F0, kOpen, kSave, kSaveAs, kProjectDetails, kPreviewReport, kPrintReport, kExportReport,
@@ -345,12 +348,17 @@ void TableWindow::OnSize() {
     SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 
     const int bottom = client.bottom - statusHeight;
-    const RECT totalsArea{client.left + margin, bottom - totals_->Height(client.right - 2 * margin),
-                          client.right - margin, bottom};
-    totals_->LayOut(totalsArea);
-    MoveWindow(totalsCaption_, margin, totalsArea.top - captionHeight, client.right - 2 * margin, captionHeight, TRUE);
-    MoveWindow(rowsCaption_, margin, margin, client.right - 2 * margin, captionHeight, TRUE);
+    const int width = client.right - 2 * margin;
     const int gridTop = margin + captionHeight;
+    // The rows keep room for a screenful where the window is short (a laptop at
+    // 125 %): the supply chain's box gives way first, down to a few lines it scrolls.
+    const int room = bottom - gridTop - captionHeight - margin;
+    const int totalsHeight =
+        std::clamp(room - Scaled(kGridRoom, dpi_), totals_->MinimumHeight(width), totals_->Height(width));
+    const RECT totalsArea{client.left + margin, bottom - totalsHeight, client.right - margin, bottom};
+    totals_->LayOut(totalsArea);
+    MoveWindow(totalsCaption_, margin, totalsArea.top - captionHeight, width, captionHeight, TRUE);
+    MoveWindow(rowsCaption_, margin, margin, width, captionHeight, TRUE);
     const int gridBottom = std::max(gridTop, static_cast<int>(totalsArea.top) - captionHeight - margin);
     MoveWindow(grid_->window(), margin, gridTop, std::max(0, static_cast<int>(client.right) - 2 * margin),
                gridBottom - gridTop, TRUE);

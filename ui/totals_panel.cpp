@@ -47,7 +47,7 @@ std::size_t IndexOf(Total t) { return static_cast<std::size_t>(t); }
 // case and the standby rows. The totals themselves carry every value; the
 // block only shows them together. Its lines at most, and its tab stops in
 // dialog units: the stage names, then each quantity.
-constexpr int kChainLines = 10;
+constexpr int kChainLines = 10, kFewestChainLines = 3;
 constexpr int kChainTabs[] = {62, 100, 138, 176, 214};
 
 // The five quantities of a stage; a stage without one leaves its column empty.
@@ -251,10 +251,15 @@ int TotalsPanel::PhaseRowsAt(int width) const {
     return 1 + (phasesShown_ ? (static_cast<int>(kPhaseFigures) + columns - 1) / columns : 0);
 }
 
-int TotalsPanel::ChainHeight() const { return Scaled(kRowHeight, dpi_) + kChainLines * lineHeight_ + Scaled(8, dpi_); }
+int TotalsPanel::ChainHeight(int lines) const { return Scaled(kRowHeight, dpi_) + lines * lineHeight_ + Scaled(8, dpi_); }
 
 int TotalsPanel::Height(int width) const {
-    return 2 * Scaled(kMargin, dpi_) + (RowsAt(width) + PhaseRowsAt(width)) * Scaled(kRowHeight, dpi_) + ChainHeight();
+    return 2 * Scaled(kMargin, dpi_) + (RowsAt(width) + PhaseRowsAt(width)) * Scaled(kRowHeight, dpi_) +
+           ChainHeight(kChainLines);
+}
+
+int TotalsPanel::MinimumHeight(int width) const {
+    return Height(width) - ChainHeight(kChainLines) + ChainHeight(kFewestChainLines);
 }
 
 void TotalsPanel::LayOut(const RECT& area) {
@@ -296,7 +301,10 @@ void TotalsPanel::LayOut(const RECT& area) {
     const int top = ruleTop + PhaseRowsAt(area.right - area.left) * Scaled(kRowHeight, dpi_);
     const int width = std::max(0, static_cast<int>(area.right - area.left) - 2 * Scaled(kMargin, dpi_));
     MoveWindow(chainCaption_, left, top + Scaled(3, dpi_), width, Scaled(kBoxHeight, dpi_), TRUE);
-    MoveWindow(chain_, left, top + Scaled(kRowHeight, dpi_), width, ChainHeight() - Scaled(kRowHeight, dpi_), TRUE);
+    const int chainTop = top + Scaled(kRowHeight, dpi_);
+    const int chainHeight = std::max(ChainHeight(kFewestChainLines) - Scaled(kRowHeight, dpi_),
+                                     static_cast<int>(area.bottom) - Scaled(kMargin, dpi_) - chainTop);
+    MoveWindow(chain_, left, chainTop, width, chainHeight, TRUE);
 }
 
 std::optional<Parameter> TotalsPanel::ParameterOf(HWND box) const {

@@ -36,8 +36,11 @@ public:
     bool Show(const LoadTable& table, std::optional<int> decimals);
     // The font for every window of the panel, and the sizes at this DPI.
     void SetFont(HFONT font, UINT dpi);
-    // The height the panel takes at this width, and placing it in `area`.
+    // The height the panel takes at this width with the supply chain's box
+    // showing every line, and at least (the box then scrolls, showing three);
+    // placing it in `area`, which the chain's box fills downwards.
     int Height(int width) const;
+    int MinimumHeight(int width) const;
     void LayOut(const RECT& area);
 
     // The parameter whose box this is, if it is one.
@@ -56,7 +59,7 @@ private:
     int ColumnsAt(int width) const;
     int RowsAt(int width) const;
     int PhaseRowsAt(int width) const;
-    int ChainHeight() const;
+    int ChainHeight(int lines) const;
 
     std::array<HWND, kParameterCount> parameterBoxes_{};
     std::array<HWND, kTotalCount> totalBoxes_{};

@@ -405,6 +405,49 @@ TEST_F(Table, FollowsAMoveToAMonitorOfAnotherDpi) {
     EXPECT_EQ(view.Cell(0, 9), L"96.00");
 }
 
+// A short window (a laptop screen at 125 %): the rows keep room for a header,
+// eight rows and the scroll bar, and the supply chain's box gives way, down to
+// a few lines it scrolls. Nothing overlaps.
+TEST_F(Table, OnAShortWindowTheRowsKeepTheirRoom) {
+    const TableView view = OpenByWindowMenu();
+    ASSERT_TRUE(view);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const HWND chain = view.TotalBox(L"供电系统（380 V 至 10 kV）");
+    const HWND status = FindWindowExW(view.window(), nullptr, STATUSCLASSNAMEW, nullptr);
+    ASSERT_TRUE(chain && status);
+    const auto height = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return static_cast<int>(rect.bottom - rect.top);
+    };
+    const auto resize = [&](int height96) {
+        SetWindowPos(view.window(), nullptr, 10, 10, MulDiv(1100, dpi, 96), MulDiv(height96, dpi, 96),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Settle();
+    };
+
+    resize(1000);  // taller than needed: every line of the chain shows
+    const int wholeChain = height(chain);
+
+    resize(680);
+    EXPECT_GE(height(view.grid()), MulDiv(200, dpi, 96) - 1) << "the rows lost their room";
+    EXPECT_LT(height(chain), wholeChain) << "the chain's box did not give way";
+    EXPECT_GE(height(chain), wholeChain * 3 / 10) << "fewer than three lines of the chain";
+    RECT grid{}, box{}, bar{};
+    GetWindowRect(view.grid(), &grid);
+    GetWindowRect(chain, &box);
+    GetWindowRect(status, &bar);
+    const RECT firstBox = [&] {
+        RECT rect{};
+        GetWindowRect(view.TotalBox(L"母线电压 Un (V)"), &rect);
+        return rect;
+    }();
+    EXPECT_LE(grid.bottom, firstBox.top) << "the grid runs into the totals";
+    EXPECT_LE(box.bottom, bar.top) << "the chain runs under the status bar";
+}
+
 // The supply chain through the window: rows pasted with 负荷等级 and 用途, two
 // transformers set in the totals, then every figure of the chain, worked out
 // here from the row values, in the copied table and in the handbook block.
