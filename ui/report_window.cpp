@@ -276,18 +276,24 @@ std::optional<std::wstring> PrintReport(HWND owner, const ReportLayout& layout, 
     dialog.nMaxPage = pages;
     dialog.nCopies = 1;
     dialog.nStartPage = START_PAGE_GENERAL;
-    // A4 portrait offered first: the pages are laid out for it.
-    UniqueGlobal mode(GlobalAlloc(GHND, sizeof(DEVMODEW)));
-    if (const GlobalLocked<DEVMODEW> devMode(mode.get()); devMode.get()) {
-        devMode.get()->dmSize = sizeof(DEVMODEW);
-        devMode.get()->dmSpecVersion = DM_SPECVERSION;
-        devMode.get()->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
-        devMode.get()->dmOrientation = DMORIENT_PORTRAIT;
-        devMode.get()->dmPaperSize = DMPAPER_A4;
+    // A4 portrait offered first, the pages being laid out for it: the default
+    // printer's settings as its driver fills them in, with the paper set.
+    PRINTDLGEXW defaults{};
+    defaults.lStructSize = sizeof defaults;
+    defaults.hwndOwner = owner;
+    defaults.Flags = PD_RETURNDEFAULT | PD_NOWARNING;  // no printer: the dialog itself says so
+    defaults.nStartPage = START_PAGE_GENERAL;
+    if (SUCCEEDED(printDialog(&defaults))) {
+        if (const GlobalLocked<DEVMODEW> mode(defaults.hDevMode); mode.get()) {
+            mode.get()->dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+            mode.get()->dmOrientation = DMORIENT_PORTRAIT;
+            mode.get()->dmPaperSize = DMPAPER_A4;
+        }
+        dialog.hDevMode = defaults.hDevMode;
+        dialog.hDevNames = defaults.hDevNames;
     }
-    dialog.hDevMode = mode.release();
     const HRESULT shown = printDialog(&dialog);
-    // The dialog may have replaced the mode it was given: what it hands back is ours.
+    // The dialog may have replaced the settings it was given: what it hands back is ours.
     const UniqueGlobal chosenMode(dialog.hDevMode), chosenNames(dialog.hDevNames);
     const UniqueCreatedDC printer(dialog.hDC);
     if (FAILED(shown) || dialog.dwResultAction != PD_RESULT_PRINT || !printer) {
