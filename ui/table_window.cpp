@@ -360,8 +360,7 @@ void TableWindow::OnSize() {
     MoveWindow(totalsCaption_, margin, totalsArea.top - captionHeight, width, captionHeight, TRUE);
     MoveWindow(rowsCaption_, margin, margin, width, captionHeight, TRUE);
     const int gridBottom = std::max(gridTop, static_cast<int>(totalsArea.top) - captionHeight - margin);
-    MoveWindow(grid_->window(), margin, gridTop, std::max(0, static_cast<int>(client.right) - 2 * margin),
-               gridBottom - gridTop, TRUE);
+    MoveWindow(grid_->window(), margin, gridTop, std::max(0, width), gridBottom - gridTop, TRUE);
 }
 
 // The window moved to a monitor of another DPI: the rectangle Windows suggests,
