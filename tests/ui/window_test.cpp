@@ -582,6 +582,7 @@ TEST_F(Window, RestingOnAResultShowsItWhole) {
     program.Click(L"Command1");
     ASSERT_TRUE(WaitUntil([&] { return program.Results()[0] == L"1.23456789012346E+17"; }));
     program.ClickWithMouse(program[L"Text6"]);  // the caret sits in Un, as while typing
+    ASSERT_TRUE(WaitUntil([&] { return program.Focus() == program[L"Text6"]; }, 5s));
 
     program.MoveMouse(CentreOnScreen(program[L"Text1"]));
     HWND tip = nullptr;
